@@ -160,13 +160,15 @@ void GtkWindowRuntime::exitProgram(int code) {
 int GtkWindowRuntime::clientWidth(Control target) {
     if (target == Control::MainWindow)
         return window ? currentWidth : 0;
-    return stateOf(target).widget ? stateOf(target).width : 0;
+    const ControlState* state = stateOf(target);
+    return state ? state->width : 0;
 }
 
 int GtkWindowRuntime::clientHeight(Control target) {
     if (target == Control::MainWindow)
         return window ? currentHeight : 0;
-    return stateOf(target).widget ? stateOf(target).height : 0;
+    const ControlState* state = stateOf(target);
+    return state ? state->height : 0;
 }
 
 WindowHandle GtkWindowRuntime::windowHandle(Control target) {
@@ -176,9 +178,11 @@ WindowHandle GtkWindowRuntime::windowHandle(Control target) {
         GdkWindow* gdkWindow = gtk_widget_get_window(window);
         return gdkWindow ? gdk_x11_window_get_xid(gdkWindow) : 0;
     }
-    if (!stateOf(target).widget)
-        return 0;
-    return controlHandleBase + static_cast<WindowHandle>(target);
+    // Numbered by their place in the form, whatever their identifiers.
+    for (std::size_t index = 0; index < controls.size(); ++index)
+        if (controls[index].form->id == target)
+            return controlHandleBase + 1 + index;
+    return 0;
 }
 
 bool GtkWindowRuntime::findControl(WindowHandle handle, Control& found) const {
@@ -189,10 +193,10 @@ bool GtkWindowRuntime::findControl(WindowHandle handle, Control& found) const {
         found = Control::MainWindow;
         return true;
     }
-    if (handle <= controlHandleBase || handle >= controlHandleBase + controlCount)
+    if (handle <= controlHandleBase || handle > controlHandleBase + controls.size())
         return false;
-    found = static_cast<Control>(handle - controlHandleBase);
-    return stateOf(found).widget != nullptr;
+    found = controls[handle - controlHandleBase - 1].form->id;
+    return true;
 }
 
 int GtkWindowRuntime::registerHotkey(WindowHandle owner, WindowHandle receiver, int modifiers,
@@ -210,7 +214,8 @@ void GtkWindowRuntime::onHotkey(int identifier) {
     for (const HotkeyReceiver& entry : hotkeyReceivers) {
         if (entry.identifier != identifier || !window)
             continue;
-        const ControlForm* control = stateOf(entry.receiver).form;
+        const ControlState* state = stateOf(entry.receiver);
+        const ControlForm* control = state ? state->form : nullptr;
         if (control && control->feedback)
             runHandler([&] { control->feedback(identifier, 0); });
         return;
@@ -226,7 +231,8 @@ void GtkWindowRuntime::onDestroy(GtkWidget*, GtkWindowRuntime* self) {
     self->hotkeyReceivers.clear();
     self->window = nullptr;
     self->clientArea = nullptr;
-    self->controls = {};
+    self->controls.clear();
+    self->windowState = {};
     self->closeQueued = false;
     if (self->loop)
         g_main_loop_quit(self->loop);

@@ -33,10 +33,9 @@ Control focusedControl() {
     GtkWindowRuntime& runtime = gtkRuntime();
     GtkWidget* window = runtime.widgetOf(Control::MainWindow);
     GtkWidget* focus = window ? gtk_window_get_focus(GTK_WINDOW(window)) : nullptr;
-    for (Control control : {Control::AddressBar, Control::AddressLabel, Control::AddressEdit,
-                            Control::PlayButton, Control::BarOverlay, Control::PlayerView})
-        if (focus && runtime.widgetOf(control) == focus)
-            return control;
+    for (const ControlForm& control : runtime.formControls())
+        if (focus && runtime.widgetOf(control.id) == focus)
+            return control.id;
     return Control::MainWindow;
 }
 
