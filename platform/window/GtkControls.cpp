@@ -132,6 +132,11 @@ void GtkWindowRuntime::createControl(ControlState& state) {
         control.kind == ControlKind::WebBrowser)
         gtk_widget_set_can_focus(widget, control.tabStop);
     state.widget = widget;
+    if (control.contextMenu) {
+        // Presses on children without a window of their own (labels) arrive here too.
+        gtk_widget_add_events(widget, GDK_BUTTON_PRESS_MASK);
+        g_signal_connect(widget, "button-press-event", G_CALLBACK(onButtonPress), this);
+    }
     gtk_widget_show(widget);
     if (control.kind == ControlKind::WebBrowser)
         navigate(state, control.text);

@@ -75,6 +75,7 @@ void GtkWindowRuntime::loadWindow(const WindowForm& windowForm) {
         gtk_widget_destroy(window);
     form = windowForm;
     closeQueued = false;
+    closingRaised = false;
     loaded = false;
     reportedWidth = reportedHeight = -1;
 
@@ -101,7 +102,11 @@ void GtkWindowRuntime::loadWindow(const WindowForm& windowForm) {
     currentHeight = std::max(1, form.height - frameHeight);
     // Realized already, the window takes its first size from a resize, not the default size.
     gtk_window_resize(GTK_WINDOW(window), currentWidth, currentHeight);
-    centreWindow(window, form.width, form.height);
+    if (form.centred)
+        centreWindow(window, form.width, form.height);
+    else
+        gtk_window_move(GTK_WINDOW(window), form.left, form.top); // the frame's corner
+    setWindowOpacity(Control::MainWindow, form.opacity);
 
     if (form.created)
         runHandler(form.created);
@@ -129,6 +134,14 @@ void GtkWindowRuntime::raiseSizeChanged() {
         runHandler(form.sizeChanged);
 }
 
+void GtkWindowRuntime::raiseClosing() {
+    if (closingRaised || !window)
+        return;
+    closingRaised = true;
+    if (form.closing)
+        form.closing();
+}
+
 void GtkWindowRuntime::destroyWindow(Control target) {
     if (target != Control::MainWindow || !window)
         return;
@@ -144,8 +157,10 @@ void GtkWindowRuntime::closeWhenIdle() {
 gboolean GtkWindowRuntime::onIdleClose(gpointer runtime) {
     auto* self = static_cast<GtkWindowRuntime*>(runtime);
     // Inside a handler's message box the window stays until the handler has returned.
-    if (self->handlerDepth == 0 && self->closeQueued && self->window)
+    if (self->handlerDepth == 0 && self->closeQueued && self->window) {
+        self->raiseClosing();
         gtk_widget_destroy(self->window);
+    }
     return G_SOURCE_REMOVE;
 }
 
@@ -241,7 +256,10 @@ void GtkWindowRuntime::onDestroy(GtkWidget*, GtkWindowRuntime* self) {
 gboolean GtkWindowRuntime::onDeleteEvent(GtkWidget*, GdkEvent*, GtkWindowRuntime* self) {
     // While a handler runs (a message box is open) the window cannot be closed, as on Windows
     // where the box disables it.
-    return self->handlerDepth > 0;
+    if (self->handlerDepth > 0)
+        return TRUE;
+    self->raiseClosing();
+    return FALSE;
 }
 
 gboolean GtkWindowRuntime::onConfigure(GtkWidget*, GdkEventConfigure* event,
@@ -258,6 +276,12 @@ gboolean GtkWindowRuntime::onConfigure(GtkWidget*, GdkEventConfigure* event,
 gboolean GtkWindowRuntime::onWindowKey(GtkWidget*, GdkEventKey* event, GtkWindowRuntime* self) {
     GdkModifierType held = static_cast<GdkModifierType>(
         event->state & (GDK_SHIFT_MASK | GDK_CONTROL_MASK | GDK_MOD1_MASK));
+    // The keys of a context menu that the focused control left alone (an edit box opens its
+    // own): the menu of the control or of the bar it lies in.
+    bool menuKey = (event->keyval == GDK_KEY_Menu && held == 0) ||
+                   (event->keyval == GDK_KEY_F10 && held == GDK_SHIFT_MASK);
+    if (menuKey && self->window && self->handlerDepth == 0)
+        return self->openContextMenuOf(gtk_window_get_focus(GTK_WINDOW(self->window)), nullptr);
     if (event->keyval != GDK_KEY_Escape || held != 0 || self->handlerDepth > 0 || !self->window)
         return FALSE;
     gtk_window_close(GTK_WINDOW(self->window));

@@ -27,6 +27,10 @@ class GtkWindowRuntime final : public WindowRuntime {
     bool openInBrowser(const Text& address) override;
     Bytes httpReadFile(const Text& address) override;
     Bytes convertEncoding(const Bytes& bytes, const Text& from, const Text& to) override;
+    std::vector<ScreenArea> monitorWorkAreas() override;
+    void setWindowOpacity(Control window, int percent) override;
+    SettingValues readSettings() override;
+    bool writeSettings(const SettingValues& values) override;
 
     // The widget that shows `target` (the GtkWindow for MainWindow); null when it does not
     // exist.
@@ -53,6 +57,10 @@ class GtkWindowRuntime final : public WindowRuntime {
     void runHandler(const std::function<void()>& handler);
     void closeWhenIdle();
     void raiseSizeChanged();
+    void raiseClosing();
+    // Opens the context menu of the control shown by `widget`, or of the nearest of its parents
+    // that has one; at the pointer of `trigger`, below the control when null. False when none has.
+    bool openContextMenuOf(GtkWidget* widget, const GdkEvent* trigger);
 
     void createControls();
     void createControl(ControlState& state);
@@ -78,6 +86,7 @@ class GtkWindowRuntime final : public WindowRuntime {
     static gboolean onWindowKey(GtkWidget* window, GdkEventKey* event, GtkWindowRuntime* self);
     static gboolean onEditKey(GtkWidget* edit, GdkEventKey* event, GtkWindowRuntime* self);
     static void onClicked(GtkWidget* button, GtkWindowRuntime* self);
+    static gboolean onButtonPress(GtkWidget* widget, GdkEventButton* event, GtkWindowRuntime* self);
     static void onUriChanged(GObject* view, GParamSpec* property, GtkWindowRuntime* self);
     static gboolean onIdleClose(gpointer runtime);
     void onHotkey(int identifier);
@@ -92,6 +101,7 @@ class GtkWindowRuntime final : public WindowRuntime {
     int reportedWidth = -1, reportedHeight = -1; // as size changed last reported it
     bool alwaysOnTop = false;
     bool closeQueued = false;
+    bool closingRaised = false;
     bool loaded = false; // created has run and size changed been raised once
     int handlerDepth = 0;
     GMainLoop* loop = nullptr;

@@ -101,7 +101,7 @@ TEST_F(RuntimeServicesTest, HotkeysNeedAFreeKeyAndControlsOfTheWindow) {
     form.height = 200;
     form.controls.push_back(ControlForm{Control::AddressLabel, ControlKind::Label,
                                         Control::MainWindow, 5, 5, 60, 15, "label", false, nullptr,
-                                        nullptr, nullptr});
+                                        nullptr, nullptr, nullptr});
     runtime.loadWindow(form);
     WindowHandle window = runtime.windowHandle(Control::MainWindow);
     WindowHandle label = runtime.windowHandle(Control::AddressLabel);
