@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include "platform/window/ContextMenu.h"
 #include "platform/window/GtkRuntime.h"
 #include "platform/window/MessageBox.h"
 
@@ -41,4 +42,20 @@ Control focusedControl() {
 
 WindowHandle openMessageBoxHandle() {
     return openMessageBoxWindow();
+}
+
+bool contextMenuShowing() {
+    GtkWidget* menu = openContextMenu();
+    return menu && gtk_widget_get_mapped(menu);
+}
+
+bool anyMenuShowing() {
+    bool showing = false;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* item = windows; item; item = item->next) {
+        GtkWidget* child = gtk_bin_get_child(GTK_BIN(item->data));
+        showing = showing || (child && GTK_IS_MENU(child) && gtk_widget_get_mapped(child));
+    }
+    g_list_free(windows);
+    return showing;
 }
