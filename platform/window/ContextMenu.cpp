@@ -1,5 +1,9 @@
 #include "platform/window/ContextMenu.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "platform/window/Utf8Crossing.h"
 
 namespace {
@@ -19,6 +23,10 @@ GtkWidget* shownMenu = nullptr;
 void onActivate(GtkMenuItem* widget, gpointer item) {
     auto* menuItem = static_cast<const MenuItem*>(item);
     auto* run = static_cast<const Runner*>(g_object_get_data(G_OBJECT(widget), runKey));
+    // A radio item that gives way to the chosen one is activated too, and is then off.
+    if (GTK_IS_RADIO_MENU_ITEM(widget) &&
+        !gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(widget)))
+        return;
     if (run && menuItem->chosen)
         (*run)(menuItem->chosen);
 }
@@ -26,6 +34,7 @@ void onActivate(GtkMenuItem* widget, gpointer item) {
 GtkWidget* buildMenu(const std::vector<MenuItem>& items, const Runner& run) {
     GtkWidget* menu = gtk_menu_new();
     GSList* radioGroup = nullptr;
+    std::vector<std::pair<GtkWidget*, const MenuItem*>> choosable;
     for (const MenuItem& item : items) {
         std::string caption = utf8FromText(item.caption);
         GtkWidget* widget = nullptr;
@@ -42,17 +51,19 @@ GtkWidget* buildMenu(const std::vector<MenuItem>& items, const Runner& run) {
             radioGroup = gtk_radio_menu_item_get_group(GTK_RADIO_MENU_ITEM(widget));
             break;
         }
-        // Set before the signal is connected: showing the state must not choose the item.
         if (item.kind == MenuItemKind::Check || item.kind == MenuItemKind::Radio)
             gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(widget), item.checked);
-        if (item.kind == MenuItemKind::Submenu) {
+        if (item.kind == MenuItemKind::Submenu)
             gtk_menu_item_set_submenu(GTK_MENU_ITEM(widget), buildMenu(item.items, run));
-        } else {
-            g_object_set_data(G_OBJECT(widget), runKey, const_cast<Runner*>(&run));
-            g_signal_connect(widget, "activate", G_CALLBACK(onActivate),
-                             const_cast<MenuItem*>(&item));
-        }
+        else
+            choosable.emplace_back(widget, &item);
         gtk_menu_shell_append(GTK_MENU_SHELL(menu), widget);
+    }
+    // Only now: setting a radio item activates the one it turns off, and showing the state
+    // must choose nothing.
+    for (auto [widget, item] : choosable) {
+        g_object_set_data(G_OBJECT(widget), runKey, const_cast<Runner*>(&run));
+        g_signal_connect(widget, "activate", G_CALLBACK(onActivate), const_cast<MenuItem*>(item));
     }
     gtk_widget_show_all(menu);
     return menu;

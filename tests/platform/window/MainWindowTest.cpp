@@ -309,6 +309,17 @@ TEST_F(MainWindowTest, TheBarsMenuSetsAnOpacityThatOutlastsF11AndMessageBoxes) {
     EXPECT_EQ(windowOpacity, translucent);
     EXPECT_EQ(opacityOf(window), translucent);
     stopProcess(pressOk);
+
+    // Showing the menu again shows the choice and changes nothing.
+    toggleAddressBar(runtime, hotkeyId, 0);
+    ASSERT_TRUE(runEventsUntil([this] { return barShowing(); }, 5000));
+    xdotool("windowactivate --sync " + window);
+    xdotool("mousemove --window " + window + " 30 22 click 3");
+    ASSERT_TRUE(runEventsUntil(contextMenuShowing, 5000));
+    EXPECT_EQ(opacityOf(window), translucent);
+    EXPECT_NE(fileText(settingsFilePath()).find("opacity=80\n"), std::string::npos);
+    xdotool("key Escape");
+    EXPECT_TRUE(runEventsUntil([] { return !anyMenuShowing(); }, 5000));
 }
 
 TEST_F(MainWindowTest, TheBarOpensItsMenuWhereTheEditBoxDoesNotOpenItsOwn) {
