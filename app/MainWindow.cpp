@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/ServiceHosts.h"
+#include "app/SettingsMenu.h"
 #include "app/StartupChecks.h"
 #include "app/VideoResolution.h"
 
@@ -54,6 +55,13 @@ WindowForm mainWindowForm(WindowRuntime& runtime) {
     ControlForm button = control(Control::PlayButton, ControlKind::Button, Control::AddressBar,
                                  {595, 12, 80, 30}, "迷你播放", true);
     button.clicked = [on] { resolveVideoAddress(*on); };
+    auto settings = std::make_shared<WindowSettings>(readWindowSettings(runtime));
+    applyWindowSettings(*settings, runtime.monitorWorkAreas(), form);
+    form.closing = [on, settings] { saveSettingsOnClosing(*on, *settings); };
+    // On the label and the bar's free area; the edit box keeps its own menu.
+    ControlForm bar =
+        control(Control::AddressBar, ControlKind::GroupBox, Control::MainWindow, {0, -5, 680, 50});
+    bar.contextMenu = [on, settings] { return settingsMenu(*on, settings); };
     // The player, the first tab stop from the top left, lies hidden behind the bar: typing
     // starts in the edit box.
     form.firstFocus = Control::AddressEdit;
@@ -61,7 +69,7 @@ WindowForm mainWindowForm(WindowRuntime& runtime) {
     form.controls = {
         control(Control::PlayerView, ControlKind::WebBrowser, Control::MainWindow, {0, 0, 680, 460},
                 tutorialAddress, true),
-        control(Control::AddressBar, ControlKind::GroupBox, Control::MainWindow, {0, -5, 680, 50}),
+        bar,
         label,
         edit,
         button,

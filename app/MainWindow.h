@@ -9,7 +9,7 @@
 extern std::int32_t hotkeyId;
 
 // MainWindow as its form defines it: caption, size, the address bar over the player, and each
-// event bound to its handler on `runtime`.
+// event bound to its handler on `runtime`; it opens where and as the saved settings say.
 WindowForm mainWindowForm(WindowRuntime& runtime);
 
 // Handler of MainWindow size changed: the player fills the client area, the address bar spans

@@ -2,20 +2,29 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <variant>
 #include <vector>
 
 #include "text/Text.h"
 
 // The window and its controls, as the logic names them.
-enum class Control { MainWindow, AddressBar, AddressLabel, AddressEdit, PlayButton, BarOverlay, PlayerView };
+enum class Control {
+    MainWindow,
+    AddressBar,
+    AddressLabel,
+    AddressEdit,
+    PlayButton,
+    BarOverlay,
+    PlayerView
+};
 
 // Property numbers: 0-7 common to the window and every control, from 8 by kind.
 namespace Property {
-inline constexpr int left = 0, top = 1, width = 2, height = 3, tag = 4, visible = 5,
-                     disable = 6, MousePointer = 7;
-inline constexpr int content = 8;     // edit box
-inline constexpr int url = 11;        // web browser
+inline constexpr int left = 0, top = 1, width = 2, height = 3, tag = 4, visible = 5, disable = 6,
+                     MousePointer = 7;
+inline constexpr int content = 8;      // edit box
+inline constexpr int url = 11;         // web browser
 inline constexpr int alwaysOnTop = 29; // window
 } // namespace Property
 
@@ -25,6 +34,17 @@ using PropertyValue = std::variant<int, Text>;
 using WindowHandle = std::uintptr_t;
 
 enum class ControlKind { GroupBox, Label, EditBox, Button, TransparentLabel, WebBrowser };
+
+enum class MenuItemKind { Command, Check, Radio, Submenu };
+
+// One item of a context menu.
+struct MenuItem {
+    Text caption;
+    MenuItemKind kind = MenuItemKind::Command;
+    bool checked = false;        // check and radio items
+    std::vector<MenuItem> items; // a submenu's
+    std::function<void()> chosen;
+};
 
 // One control as the form defines it; places are relative to the parent's client area.
 struct ControlForm {
@@ -37,18 +57,35 @@ struct ControlForm {
     std::function<void(int keyCode, int shiftState)> keyPressed;
     std::function<void()> clicked;
     std::function<void(int eventId, int eventData)> feedback;
+    // The control's context menu, asked for each time the user opens it (right click, Shift+F10,
+    // the Menu key) on the control or on its children that have no menu of their own; empty: none.
+    std::function<std::vector<MenuItem>()> contextMenu;
 };
 
 struct WindowForm {
     Text caption;
-    int width, height; // frame included; the window opens centred
+    int width, height; // frame included
+    // Where the frame's top-left corner opens, unless centred on the primary monitor.
+    int left = 0, top = 0;
+    bool centred = true;
+    int opacity = 100;                 // percent, 100 opaque
     std::vector<ControlForm> controls; // in stacking order, bottom first
     // The tab stop that has the keyboard focus when the window opens; MainWindow: the
     // platform chooses.
     Control firstFocus = Control::MainWindow;
     std::function<void()> created;
     std::function<void()> sizeChanged;
+    // Raised once when the window is about to close, while its place can still be read.
+    std::function<void()> closing;
 };
+
+// A rectangle on the screen, in pixels.
+struct ScreenArea {
+    int left, top, width, height;
+};
+
+// Settings by name; names and values are plain texts.
+using SettingValues = std::map<Text, Text>;
 
 // messageBox results.
 inline constexpr int boxOk = 0, boxCancel = 1, boxAbort = 2, boxRetry = 3, boxIgnore = 4,
@@ -57,7 +94,7 @@ inline constexpr int boxOk = 0, boxCancel = 1, boxAbort = 2, boxRetry = 3, boxIg
 // The services the window, its handlers and the start-up checks run on. Everything
 // runs on the user-interface thread and is synchronous.
 class WindowRuntime {
-public:
+  public:
     virtual ~WindowRuntime() = default;
 
     // Creates the window and its controls, raises created, then size-changed while the
@@ -95,6 +132,17 @@ public:
     virtual Bytes httpReadFile(const Text& address) = 0;
     // The bytes converted between named character sets; empty on failure.
     virtual Bytes convertEncoding(const Bytes& bytes, const Text& from, const Text& to) = 0;
+
+    // The work areas of the monitors (without panels and docks), the primary first; empty when
+    // unknown.
+    virtual std::vector<ScreenArea> monitorWorkAreas() = 0;
+    // Makes the whole window `percent` % opaque at once, its controls included; 100: opaque.
+    virtual void setWindowOpacity(Control window, int percent) = 0;
+    // The user's saved settings; empty when there are none or they cannot be read.
+    virtual SettingValues readSettings() = 0;
+    // Replaces the saved settings as a whole: a later read sees the old ones or these, never a
+    // part. False when they could not be saved.
+    virtual bool writeSettings(const SettingValues& values) = 0;
 };
 
 // Prepares the platform's runtime; called once, before anything else.

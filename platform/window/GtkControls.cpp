@@ -37,23 +37,44 @@ int virtualKeyOf(const GdkEventKey* event) {
 
 } // namespace
 
+GtkWindowRuntime::ControlState* GtkWindowRuntime::stateOf(Control target) {
+    for (ControlState& state : controls)
+        if (state.form->id == target)
+            return &state;
+    return nullptr;
+}
+
+const GtkWindowRuntime::ControlState* GtkWindowRuntime::stateOf(Control target) const {
+    return const_cast<GtkWindowRuntime*>(this)->stateOf(target);
+}
+
+GtkWindowRuntime::ControlState* GtkWindowRuntime::stateOfWidget(const GtkWidget* widget) {
+    for (ControlState& state : controls)
+        if (widget && state.widget == widget)
+            return &state;
+    return nullptr;
+}
+
 GtkWidget* GtkWindowRuntime::widgetOf(Control target) const {
     if (target == Control::MainWindow)
         return window;
-    return stateOf(target).widget;
+    const ControlState* state = stateOf(target);
+    return state ? state->widget : nullptr;
 }
 
 GtkWidget* GtkWindowRuntime::parentAreaOf(Control target) const {
-    const ControlForm* control = stateOf(target).form;
-    if (!control || control->parent == Control::MainWindow || !stateOf(control->parent).area)
-        return clientArea;
-    return stateOf(control->parent).area;
+    const ControlState* state = stateOf(target);
+    const ControlState* parent = state ? stateOf(state->form->parent) : nullptr;
+    return parent && parent->area ? parent->area : clientArea;
 }
 
 void GtkWindowRuntime::createControls() {
+    controls.clear();
     for (const ControlForm& control : form.controls) {
-        ControlState& state = stateOf(control.id);
-        state = ControlState{};
+        // A second control with the same identifier could never be reached.
+        if (control.id == Control::MainWindow || stateOf(control.id))
+            continue;
+        ControlState& state = controls.emplace_back();
         state.form = &control;
         state.left = control.left;
         state.top = control.top;
@@ -62,8 +83,8 @@ void GtkWindowRuntime::createControls() {
         createControl(state);
     }
     // Every area exists now; the form's order is the stacking order, bottom first.
-    for (const ControlForm& control : form.controls)
-        setPlace(stateOf(control.id));
+    for (ControlState& state : controls)
+        setPlace(state);
 
     GtkWidget* first = form.firstFocus != Control::MainWindow ? widgetOf(form.firstFocus) : nullptr;
     if (first && gtk_widget_get_can_focus(first))
@@ -111,6 +132,11 @@ void GtkWindowRuntime::createControl(ControlState& state) {
         control.kind == ControlKind::WebBrowser)
         gtk_widget_set_can_focus(widget, control.tabStop);
     state.widget = widget;
+    if (control.contextMenu) {
+        // Presses on children without a window of their own (labels) arrive here too.
+        gtk_widget_add_events(widget, GDK_BUTTON_PRESS_MASK);
+        g_signal_connect(widget, "button-press-event", G_CALLBACK(onButtonPress), this);
+    }
     gtk_widget_show(widget);
     if (control.kind == ControlKind::WebBrowser)
         navigate(state, control.text);
@@ -124,10 +150,10 @@ void GtkWindowRuntime::createControl(ControlState& state) {
 // Controls with windows of their own (the browser, group boxes) would otherwise stack in
 // the order GTK happened to map them.
 void GtkWindowRuntime::restack() {
-    for (const ControlForm& control : form.controls) {
-        GtkWidget* widget = stateOf(control.id).widget;
-        if (parentAreaOf(control.id) != clientArea || !widget || !gtk_widget_get_mapped(widget) ||
-            !gtk_widget_get_has_window(widget))
+    for (const ControlState& state : controls) {
+        GtkWidget* widget = state.widget;
+        if (parentAreaOf(state.form->id) != clientArea || !widget ||
+            !gtk_widget_get_mapped(widget) || !gtk_widget_get_has_window(widget))
             continue;
         gdk_window_raise(gtk_widget_get_window(widget));
     }
@@ -149,28 +175,24 @@ void GtkWindowRuntime::navigate(ControlState& state, const Text& address) {
 }
 
 gboolean GtkWindowRuntime::onEditKey(GtkWidget* edit, GdkEventKey* event, GtkWindowRuntime* self) {
-    for (const ControlForm& control : self->form.controls) {
-        if (self->stateOf(control.id).widget != edit || !control.keyPressed)
-            continue;
-        int keyCode = virtualKeyOf(event), shiftState = shiftStateOf(event);
-        if (keyCode != 0)
-            self->runHandler([&] { control.keyPressed(keyCode, shiftState); });
-        break;
-    }
+    ControlState* state = self->stateOfWidget(edit);
+    if (!state || !state->form->keyPressed)
+        return FALSE;
+    int keyCode = virtualKeyOf(event), shiftState = shiftStateOf(event);
+    if (keyCode != 0)
+        self->runHandler([&] { state->form->keyPressed(keyCode, shiftState); });
     return FALSE; // the edit box still takes the key
 }
 
 void GtkWindowRuntime::onClicked(GtkWidget* button, GtkWindowRuntime* self) {
-    for (const ControlForm& control : self->form.controls)
-        if (self->stateOf(control.id).widget == button && control.clicked)
-            return self->runHandler(control.clicked);
+    if (ControlState* state = self->stateOfWidget(button); state && state->form->clicked)
+        self->runHandler(state->form->clicked);
 }
 
 void GtkWindowRuntime::onUriChanged(GObject* view, GParamSpec*, GtkWindowRuntime* self) {
     const char* uri = flashShownAddress(WEBKIT_WEB_VIEW(view));
     if (!uri || !*uri)
         return;
-    for (const ControlForm& control : self->form.controls)
-        if (self->stateOf(control.id).widget == GTK_WIDGET(view))
-            self->stateOf(control.id).url = textFromUtf8(uri);
+    if (ControlState* state = self->stateOfWidget(GTK_WIDGET(view)))
+        state->url = textFromUtf8(uri);
 }

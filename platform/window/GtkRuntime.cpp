@@ -75,6 +75,7 @@ void GtkWindowRuntime::loadWindow(const WindowForm& windowForm) {
         gtk_widget_destroy(window);
     form = windowForm;
     closeQueued = false;
+    closingRaised = false;
     loaded = false;
     reportedWidth = reportedHeight = -1;
 
@@ -101,7 +102,11 @@ void GtkWindowRuntime::loadWindow(const WindowForm& windowForm) {
     currentHeight = std::max(1, form.height - frameHeight);
     // Realized already, the window takes its first size from a resize, not the default size.
     gtk_window_resize(GTK_WINDOW(window), currentWidth, currentHeight);
-    centreWindow(window, form.width, form.height);
+    if (form.centred)
+        centreWindow(window, form.width, form.height);
+    else
+        gtk_window_move(GTK_WINDOW(window), form.left, form.top); // the frame's corner
+    setWindowOpacity(Control::MainWindow, form.opacity);
 
     if (form.created)
         runHandler(form.created);
@@ -129,6 +134,14 @@ void GtkWindowRuntime::raiseSizeChanged() {
         runHandler(form.sizeChanged);
 }
 
+void GtkWindowRuntime::raiseClosing() {
+    if (closingRaised || !window)
+        return;
+    closingRaised = true;
+    if (form.closing)
+        form.closing();
+}
+
 void GtkWindowRuntime::destroyWindow(Control target) {
     if (target != Control::MainWindow || !window)
         return;
@@ -144,8 +157,10 @@ void GtkWindowRuntime::closeWhenIdle() {
 gboolean GtkWindowRuntime::onIdleClose(gpointer runtime) {
     auto* self = static_cast<GtkWindowRuntime*>(runtime);
     // Inside a handler's message box the window stays until the handler has returned.
-    if (self->handlerDepth == 0 && self->closeQueued && self->window)
+    if (self->handlerDepth == 0 && self->closeQueued && self->window) {
+        self->raiseClosing();
         gtk_widget_destroy(self->window);
+    }
     return G_SOURCE_REMOVE;
 }
 
@@ -160,13 +175,15 @@ void GtkWindowRuntime::exitProgram(int code) {
 int GtkWindowRuntime::clientWidth(Control target) {
     if (target == Control::MainWindow)
         return window ? currentWidth : 0;
-    return stateOf(target).widget ? stateOf(target).width : 0;
+    const ControlState* state = stateOf(target);
+    return state ? state->width : 0;
 }
 
 int GtkWindowRuntime::clientHeight(Control target) {
     if (target == Control::MainWindow)
         return window ? currentHeight : 0;
-    return stateOf(target).widget ? stateOf(target).height : 0;
+    const ControlState* state = stateOf(target);
+    return state ? state->height : 0;
 }
 
 WindowHandle GtkWindowRuntime::windowHandle(Control target) {
@@ -176,9 +193,11 @@ WindowHandle GtkWindowRuntime::windowHandle(Control target) {
         GdkWindow* gdkWindow = gtk_widget_get_window(window);
         return gdkWindow ? gdk_x11_window_get_xid(gdkWindow) : 0;
     }
-    if (!stateOf(target).widget)
-        return 0;
-    return controlHandleBase + static_cast<WindowHandle>(target);
+    // Numbered by their place in the form, whatever their identifiers.
+    for (std::size_t index = 0; index < controls.size(); ++index)
+        if (controls[index].form->id == target)
+            return controlHandleBase + 1 + index;
+    return 0;
 }
 
 bool GtkWindowRuntime::findControl(WindowHandle handle, Control& found) const {
@@ -189,10 +208,10 @@ bool GtkWindowRuntime::findControl(WindowHandle handle, Control& found) const {
         found = Control::MainWindow;
         return true;
     }
-    if (handle <= controlHandleBase || handle >= controlHandleBase + controlCount)
+    if (handle <= controlHandleBase || handle > controlHandleBase + controls.size())
         return false;
-    found = static_cast<Control>(handle - controlHandleBase);
-    return stateOf(found).widget != nullptr;
+    found = controls[handle - controlHandleBase - 1].form->id;
+    return true;
 }
 
 int GtkWindowRuntime::registerHotkey(WindowHandle owner, WindowHandle receiver, int modifiers,
@@ -210,7 +229,8 @@ void GtkWindowRuntime::onHotkey(int identifier) {
     for (const HotkeyReceiver& entry : hotkeyReceivers) {
         if (entry.identifier != identifier || !window)
             continue;
-        const ControlForm* control = stateOf(entry.receiver).form;
+        const ControlState* state = stateOf(entry.receiver);
+        const ControlForm* control = state ? state->form : nullptr;
         if (control && control->feedback)
             runHandler([&] { control->feedback(identifier, 0); });
         return;
@@ -226,7 +246,8 @@ void GtkWindowRuntime::onDestroy(GtkWidget*, GtkWindowRuntime* self) {
     self->hotkeyReceivers.clear();
     self->window = nullptr;
     self->clientArea = nullptr;
-    self->controls = {};
+    self->controls.clear();
+    self->windowState = {};
     self->closeQueued = false;
     if (self->loop)
         g_main_loop_quit(self->loop);
@@ -235,7 +256,10 @@ void GtkWindowRuntime::onDestroy(GtkWidget*, GtkWindowRuntime* self) {
 gboolean GtkWindowRuntime::onDeleteEvent(GtkWidget*, GdkEvent*, GtkWindowRuntime* self) {
     // While a handler runs (a message box is open) the window cannot be closed, as on Windows
     // where the box disables it.
-    return self->handlerDepth > 0;
+    if (self->handlerDepth > 0)
+        return TRUE;
+    self->raiseClosing();
+    return FALSE;
 }
 
 gboolean GtkWindowRuntime::onConfigure(GtkWidget*, GdkEventConfigure* event,
@@ -252,6 +276,12 @@ gboolean GtkWindowRuntime::onConfigure(GtkWidget*, GdkEventConfigure* event,
 gboolean GtkWindowRuntime::onWindowKey(GtkWidget*, GdkEventKey* event, GtkWindowRuntime* self) {
     GdkModifierType held = static_cast<GdkModifierType>(
         event->state & (GDK_SHIFT_MASK | GDK_CONTROL_MASK | GDK_MOD1_MASK));
+    // The keys of a context menu that the focused control left alone (an edit box opens its
+    // own): the menu of the control or of the bar it lies in.
+    bool menuKey = (event->keyval == GDK_KEY_Menu && held == 0) ||
+                   (event->keyval == GDK_KEY_F10 && held == GDK_SHIFT_MASK);
+    if (menuKey && self->window && self->handlerDepth == 0)
+        return self->openContextMenuOf(gtk_window_get_focus(GTK_WINDOW(self->window)), nullptr);
     if (event->keyval != GDK_KEY_Escape || held != 0 || self->handlerDepth > 0 || !self->window)
         return FALSE;
     gtk_window_close(GTK_WINDOW(self->window));

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <functional>
 #include <vector>
 
@@ -28,6 +27,10 @@ class GtkWindowRuntime final : public WindowRuntime {
     bool openInBrowser(const Text& address) override;
     Bytes httpReadFile(const Text& address) override;
     Bytes convertEncoding(const Bytes& bytes, const Text& from, const Text& to) override;
+    std::vector<ScreenArea> monitorWorkAreas() override;
+    void setWindowOpacity(Control window, int percent) override;
+    SettingValues readSettings() override;
+    bool writeSettings(const SettingValues& values) override;
 
     // The widget that shows `target` (the GtkWindow for MainWindow); null when it does not
     // exist.
@@ -35,11 +38,12 @@ class GtkWindowRuntime final : public WindowRuntime {
     // The area `target`'s place counts from: the client area or its group box's.
     GtkWidget* parentAreaOf(Control target) const;
 
-  private:
-    static constexpr std::size_t controlCount = 7;
+    // The controls of the form the window was loaded from, in its order.
+    const std::vector<ControlForm>& formControls() const { return form.controls; }
 
+  private:
     struct ControlState {
-        const ControlForm* form = nullptr; // in `form`; null for controls it does not have
+        const ControlForm* form = nullptr; // in `form`; null for the window's own state
         GtkWidget* widget = nullptr;       // placed in the parent's area
         GtkWidget* area = nullptr;         // a group box's own area for its children
         GtkWidget* border = nullptr;       // a group box's frame line
@@ -53,14 +57,20 @@ class GtkWindowRuntime final : public WindowRuntime {
     void runHandler(const std::function<void()>& handler);
     void closeWhenIdle();
     void raiseSizeChanged();
+    void raiseClosing();
+    // Opens the context menu of the control shown by `widget`, or of the nearest of its parents
+    // that has one; at the pointer of `trigger`, below the control when null. False when none has.
+    bool openContextMenuOf(GtkWidget* widget, const GdkEvent* trigger);
 
     void createControls();
     void createControl(ControlState& state);
     void restack();
-    ControlState& stateOf(Control target) { return controls[static_cast<std::size_t>(target)]; }
-    const ControlState& stateOf(Control target) const {
-        return controls[static_cast<std::size_t>(target)];
-    }
+    // The state of the form's control `target`; null when the form has none or the window is
+    // gone.
+    ControlState* stateOf(Control target);
+    const ControlState* stateOf(Control target) const;
+    // The control whose widget is `widget`; null when none is.
+    ControlState* stateOfWidget(const GtkWidget* widget);
     bool findControl(WindowHandle handle, Control& found) const;
     PropertyValue readWindowProperty(int number);
     void writeWindowProperty(int number, const PropertyValue& value);
@@ -76,6 +86,7 @@ class GtkWindowRuntime final : public WindowRuntime {
     static gboolean onWindowKey(GtkWidget* window, GdkEventKey* event, GtkWindowRuntime* self);
     static gboolean onEditKey(GtkWidget* edit, GdkEventKey* event, GtkWindowRuntime* self);
     static void onClicked(GtkWidget* button, GtkWindowRuntime* self);
+    static gboolean onButtonPress(GtkWidget* widget, GdkEventButton* event, GtkWindowRuntime* self);
     static void onUriChanged(GObject* view, GParamSpec* property, GtkWindowRuntime* self);
     static gboolean onIdleClose(gpointer runtime);
     void onHotkey(int identifier);
@@ -83,12 +94,14 @@ class GtkWindowRuntime final : public WindowRuntime {
     WindowForm form;
     GtkWidget* window = nullptr;
     GtkWidget* clientArea = nullptr;
-    std::array<ControlState, controlCount> controls{};
+    std::vector<ControlState> controls;          // the form's controls, in its order
+    ControlState windowState;                    // the window's own tag and mouse pointer
     int frameWidth = 0, frameHeight = 0;         // what the window manager's frame adds
     int currentWidth = 0, currentHeight = 0;     // the client area as last configured
     int reportedWidth = -1, reportedHeight = -1; // as size changed last reported it
     bool alwaysOnTop = false;
     bool closeQueued = false;
+    bool closingRaised = false;
     bool loaded = false; // created has run and size changed been raised once
     int handlerDepth = 0;
     GMainLoop* loop = nullptr;

@@ -29,17 +29,15 @@ Text textOf(const PropertyValue& value) {
 PropertyValue GtkWindowRuntime::readProperty(Control target, int number) {
     if (target == Control::MainWindow)
         return readWindowProperty(number);
-    ControlState& state = stateOf(target);
-    if (!state.widget)
-        return 0;
-    return readControlProperty(state, number);
+    ControlState* state = stateOf(target);
+    return state ? readControlProperty(*state, number) : PropertyValue{0};
 }
 
 void GtkWindowRuntime::writeProperty(Control target, int number, const PropertyValue& value) {
     if (target == Control::MainWindow)
         writeWindowProperty(number, value);
-    else if (stateOf(target).widget)
-        writeControlProperty(stateOf(target), number, value);
+    else if (ControlState* state = stateOf(target))
+        writeControlProperty(*state, number, value);
 }
 
 PropertyValue GtkWindowRuntime::readControlProperty(ControlState& state, int number) {
@@ -106,7 +104,7 @@ void GtkWindowRuntime::writeControlProperty(ControlState& state, int number,
 PropertyValue GtkWindowRuntime::readWindowProperty(int number) {
     if (!window)
         return 0;
-    ControlState& state = stateOf(Control::MainWindow);
+    ControlState& state = windowState;
     GdkRectangle frame{0, 0, currentWidth + frameWidth, currentHeight + frameHeight};
     if (GdkWindow* gdkWindow = gtk_widget_get_window(window);
         gdkWindow && gtk_widget_get_mapped(window))
@@ -137,7 +135,7 @@ PropertyValue GtkWindowRuntime::readWindowProperty(int number) {
 void GtkWindowRuntime::writeWindowProperty(int number, const PropertyValue& value) {
     if (!window)
         return;
-    ControlState& state = stateOf(Control::MainWindow);
+    ControlState& state = windowState;
     int left = intOf(readWindowProperty(Property::left)),
         top = intOf(readWindowProperty(Property::top));
     int width = intOf(readWindowProperty(Property::width));

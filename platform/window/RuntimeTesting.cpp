@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include "platform/window/ContextMenu.h"
 #include "platform/window/GtkRuntime.h"
 #include "platform/window/MessageBox.h"
 
@@ -33,13 +34,28 @@ Control focusedControl() {
     GtkWindowRuntime& runtime = gtkRuntime();
     GtkWidget* window = runtime.widgetOf(Control::MainWindow);
     GtkWidget* focus = window ? gtk_window_get_focus(GTK_WINDOW(window)) : nullptr;
-    for (Control control : {Control::AddressBar, Control::AddressLabel, Control::AddressEdit,
-                            Control::PlayButton, Control::BarOverlay, Control::PlayerView})
-        if (focus && runtime.widgetOf(control) == focus)
-            return control;
+    for (const ControlForm& control : runtime.formControls())
+        if (focus && runtime.widgetOf(control.id) == focus)
+            return control.id;
     return Control::MainWindow;
 }
 
 WindowHandle openMessageBoxHandle() {
     return openMessageBoxWindow();
+}
+
+bool contextMenuShowing() {
+    GtkWidget* menu = openContextMenu();
+    return menu && gtk_widget_get_mapped(menu);
+}
+
+bool anyMenuShowing() {
+    bool showing = false;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* item = windows; item; item = item->next) {
+        GtkWidget* child = gtk_bin_get_child(GTK_BIN(item->data));
+        showing = showing || (child && GTK_IS_MENU(child) && gtk_widget_get_mapped(child));
+    }
+    g_list_free(windows);
+    return showing;
 }

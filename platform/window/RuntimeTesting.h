@@ -22,3 +22,9 @@ Control focusedControl();
 
 // The X window of the message box being shown; 0 when none is open.
 WindowHandle openMessageBoxHandle();
+
+// True while a context menu that the form asked for is open.
+bool contextMenuShowing();
+
+// True while any popup menu of this program is open, a control's own (an edit box's) too.
+bool anyMenuShowing();

@@ -111,3 +111,25 @@ Bytes RecordingRuntime::convertEncoding(const Bytes& bytes, const Text& from, co
         return {};
     return toBytes(utf16ToCodePage(codePageToUtf16(bytes, 65001), 936));
 }
+
+std::vector<ScreenArea> RecordingRuntime::monitorWorkAreas() {
+    return monitors;
+}
+
+void RecordingRuntime::setWindowOpacity(Control, int percent) {
+    log.push_back("opacity " + std::to_string(percent));
+}
+
+SettingValues RecordingRuntime::readSettings() {
+    return settings;
+}
+
+bool RecordingRuntime::writeSettings(const SettingValues& values) {
+    Text line = "settings";
+    for (const auto& [name, value] : values)
+        line += " " + name + "=" + value;
+    log.push_back(settingsWritable ? line : line + " refused");
+    if (settingsWritable)
+        settings = values;
+    return settingsWritable;
+}

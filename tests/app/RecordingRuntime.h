@@ -23,6 +23,12 @@ class RecordingRuntime : public WindowRuntime {
     int hotkeyResult = 33001;
     // What openInBrowser answers, whatever the address.
     bool browserTakes = true;
+    // The saved settings: what readSettings gives, and what writeSettings replaces unless
+    // `settingsWritable` is false (a folder that cannot be written).
+    SettingValues settings;
+    bool settingsWritable = true;
+    // What monitorWorkAreas gives.
+    std::vector<ScreenArea> monitors{{0, 0, 1280, 1024}};
 
     void loadWindow(const WindowForm& form) override;
     void runMessageLoop() override;
@@ -40,6 +46,13 @@ class RecordingRuntime : public WindowRuntime {
     Bytes httpReadFile(const Text& address) override;
     // Converts for real from "UTF-8" to "GBK", the one pair the program uses; others give empty.
     Bytes convertEncoding(const Bytes& bytes, const Text& from, const Text& to) override;
+    std::vector<ScreenArea> monitorWorkAreas() override;
+    // Logs "opacity <percent>".
+    void setWindowOpacity(Control window, int percent) override;
+    SettingValues readSettings() override;
+    // Logs "settings <name>=<value> ..." in the order of the names, with " refused" when the
+    // settings are not writable.
+    bool writeSettings(const SettingValues& values) override;
 };
 
 // The name the log uses for a control.

@@ -1,12 +1,16 @@
 // The main window on the real GTK runtime under Xvfb and openbox, driven with xdotool.
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "app/MainWindow.h"
 #include "platform/window/RuntimeTesting.h"
+#include "platform/window/SettingsFile.h"
 #include "tests/platform/window/BoxDriver.h"
 #include "tests/platform/window/EventWait.h"
 #include "tests/platform/window/HandlerDoubles.h"
@@ -19,10 +23,25 @@ struct Rectangle {
     int left, top, width, height;
 };
 
+// The window's _NET_WM_WINDOW_OPACITY, empty when it has none (opaque).
+std::string opacityOf(const std::string& window) {
+    std::string line = shellOutput("xprop -id " + window + " _NET_WM_WINDOW_OPACITY");
+    std::size_t at = line.find(" = ");
+    return at == std::string::npos ? "" : line.substr(at + 3, line.find('\n') - at - 3);
+}
+
+std::string fileText(const std::string& path) {
+    std::ostringstream text;
+    text << std::ifstream(path).rdbuf();
+    return text.str();
+}
+
 class MainWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(testDesktop().ready());
+        // Every test opens as a new user's window does.
+        std::filesystem::remove(settingsFilePath());
         WindowForm form = mainWindowForm(runtime);
         for (ControlForm& control : form.controls) {
             if (control.id != Control::AddressLabel)
@@ -254,6 +273,79 @@ TEST_F(MainWindowTest, PlayerViewReadsTheAddressItShows) {
     Text movie = "http://127.0.0.1:" + std::to_string(refusedPort()) + "/a.swf";
     runtime.writeProperty(Control::PlayerView, Property::url, movie);
     EXPECT_EQ(std::get<Text>(runtime.readProperty(Control::PlayerView, Property::url)), movie);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, TheBarsMenuSetsAnOpacityThatOutlastsF11AndMessageBoxes) {
+    EXPECT_EQ(opacityOf(window), "");
+    xdotool("windowactivate --sync " + window);
+    xdotool("mousemove --window " + window + " 30 22 click 3"); // on the label
+    ASSERT_TRUE(runEventsUntil(contextMenuShowing, 5000));
+    // Past the check item to the opacities, into them, down to 80 %.
+    xdotool("key Down Down Right Down Down Return");
+    const std::string translucent = "3435973836"; // 80 % of 0xFFFFFFFF
+    EXPECT_TRUE(runEventsUntil([&] { return opacityOf(window) == translucent; }, 5000));
+    EXPECT_TRUE(runEventsUntil([] { return !anyMenuShowing(); }, 5000));
+    EXPECT_NE(fileText(settingsFilePath()).find("opacity=80\n"), std::string::npos);
+
+    // F11 inside a message box: the window keeps its opacity, the box is opaque.
+    std::string boxOpacity = "unread", windowOpacity;
+    pid_t pressOk = -1;
+    afterFeedback = [&] {
+        WindowHandle box = openMessageBoxHandle();
+        if (box == 0 || pressOk != -1)
+            return;
+        boxOpacity = opacityOf(std::to_string(box));
+        windowOpacity = opacityOf(window);
+        pressOk = startShell("xdotool key Return");
+    };
+    BoxDriver driver("'^Dravik'", "F11");
+    runtime.messageBox("text", 48, "Dravik提示：");
+    EXPECT_TRUE(barHidden());
+    EXPECT_EQ(boxOpacity, "");
+    EXPECT_EQ(windowOpacity, translucent);
+    EXPECT_EQ(opacityOf(window), translucent);
+    stopProcess(pressOk);
+
+    // Showing the menu again shows the choice and changes nothing.
+    toggleAddressBar(runtime, hotkeyId, 0);
+    ASSERT_TRUE(runEventsUntil([this] { return barShowing(); }, 5000));
+    xdotool("windowactivate --sync " + window);
+    xdotool("mousemove --window " + window + " 30 22 click 3");
+    ASSERT_TRUE(runEventsUntil(contextMenuShowing, 5000));
+    EXPECT_EQ(opacityOf(window), translucent);
+    EXPECT_NE(fileText(settingsFilePath()).find("opacity=80\n"), std::string::npos);
+    xdotool("key Escape");
+    EXPECT_TRUE(runEventsUntil([] { return !anyMenuShowing(); }, 5000));
+}
+
+TEST_F(MainWindowTest, TheBarOpensItsMenuWhereTheEditBoxDoesNotOpenItsOwn) {
+    struct Case {
+        const char* name;
+        std::string actions; // xdotool commands on the window's client area
+        bool barsMenu;       // else the edit box's own
+    };
+    const std::string on = "mousemove --window " + window + " ";
+    const Case cases[] = {
+        {"right click on the label", on + "30 22 click 3", true},
+        {"right click between the label and the edit box", on + "67 22 click 3", true},
+        {"right click on the button", on + "630 22 click 3", true},
+        {"right click in the edit box", on + "300 22 click 3", false},
+        {"Shift+F10 in the edit box", on + "300 22 click 1 key shift+F10", false},
+        {"Shift+F10 on the button", on + "630 22 click 1 key shift+F10", true},
+        {"the Menu key on the button", on + "630 22 click 1 key Menu", true},
+    };
+    xdotool("windowactivate --sync " + window);
+    for (const Case& c : cases) {
+        xdotool(c.actions);
+        ASSERT_TRUE(runEventsUntil(anyMenuShowing, 5000)) << c.name;
+        EXPECT_EQ(contextMenuShowing(), c.barsMenu) << c.name;
+        xdotool("key Escape");
+        ASSERT_TRUE(runEventsUntil([] { return !anyMenuShowing(); }, 5000)) << c.name;
+    }
 }
 
 } // namespace

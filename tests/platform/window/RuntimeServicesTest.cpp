@@ -101,7 +101,7 @@ TEST_F(RuntimeServicesTest, HotkeysNeedAFreeKeyAndControlsOfTheWindow) {
     form.height = 200;
     form.controls.push_back(ControlForm{Control::AddressLabel, ControlKind::Label,
                                         Control::MainWindow, 5, 5, 60, 15, "label", false, nullptr,
-                                        nullptr, nullptr});
+                                        nullptr, nullptr, nullptr});
     runtime.loadWindow(form);
     WindowHandle window = runtime.windowHandle(Control::MainWindow);
     WindowHandle label = runtime.windowHandle(Control::AddressLabel);
@@ -129,6 +129,69 @@ TEST_F(RuntimeServicesTest, HotkeysNeedAFreeKeyAndControlsOfTheWindow) {
     runtime.destroyWindow(Control::MainWindow);
     EXPECT_TRUE(
         runEventsUntil([&] { return runtime.windowHandle(Control::MainWindow) == 0; }, 5000));
+}
+
+TEST_F(RuntimeServicesTest, TheWindowHasTheControlsOfItsFormWhateverTheirNumber) {
+    // Fewer controls than the main window has, and more than the program names.
+    for (int count : {2, 10}) {
+        WindowForm form;
+        form.caption = "controls";
+        form.width = 420;
+        form.height = 200;
+        std::vector<Control> clicked;
+        ControlForm box{};
+        box.id = Control::AddressBar;
+        box.kind = ControlKind::GroupBox;
+        box.parent = Control::MainWindow;
+        box.width = 420;
+        box.height = 100;
+        form.controls.push_back(box);
+        for (int index = 1; index < count; ++index) {
+            ControlForm button{};
+            button.id = static_cast<Control>(index + 1);
+            button.kind = ControlKind::Button;
+            button.parent = Control::AddressBar;
+            button.left = 5 + 40 * (index - 1);
+            button.top = 10;
+            button.width = 36;
+            button.height = 30;
+            button.text = std::to_string(index);
+            button.clicked = [&clicked, id = button.id] { clicked.push_back(id); };
+            form.controls.push_back(button);
+        }
+        runtime.loadWindow(form);
+        Control last = form.controls.back().id;
+        ASSERT_TRUE(runEventsUntil([&] { return placeOfControl(last).showing; }, 10000)) << count;
+
+        std::vector<WindowHandle> handles;
+        for (const ControlForm& control : form.controls) {
+            ControlPlace place = placeOfControl(control.id);
+            EXPECT_EQ(place.left, control.left) << count;
+            EXPECT_EQ(place.width, control.width) << count;
+            handles.push_back(runtime.windowHandle(control.id));
+        }
+        std::sort(handles.begin(), handles.end());
+        EXPECT_NE(handles.front(), 0u) << count;
+        EXPECT_EQ(std::unique(handles.begin(), handles.end()), handles.end()) << count;
+        Control absent = static_cast<Control>(count + 1);
+        EXPECT_EQ(runtime.windowHandle(absent), 0u) << count;
+        EXPECT_EQ(std::get<int>(runtime.readProperty(absent, Property::width)), 0) << count;
+        EXPECT_NE(runtime.registerHotkey(runtime.windowHandle(Control::MainWindow),
+                                         runtime.windowHandle(last), 0, 120),
+                  0)
+            << count;
+
+        const ControlForm& button = form.controls.back();
+        pid_t click = startShell("xdotool mousemove --window " +
+                                 std::to_string(runtime.windowHandle(Control::MainWindow)) + " " +
+                                 std::to_string(button.left + 18) + " 25 click 1");
+        EXPECT_TRUE(runEventsUntil([&] { return !clicked.empty(); }, 10000)) << count;
+        EXPECT_EQ(clicked, std::vector<Control>{last}) << count;
+        stopProcess(click);
+        runtime.destroyWindow(Control::MainWindow);
+        EXPECT_TRUE(
+            runEventsUntil([&] { return runtime.windowHandle(Control::MainWindow) == 0; }, 5000));
+    }
 }
 
 TEST_F(RuntimeServicesTest, OnlyWebAddressesReachTheBrowser) {
