@@ -203,11 +203,19 @@ class Desktop:
         if text.isascii():
             self.xdotool("type", "--delay", "10", text)
             return
-        # xclip stays to serve the one paste, then ends.
-        subprocess.run(["xclip", "-selection", "clipboard", "-loops", "1"],
+        # xclip stays to serve two reads, then ends: ours, which shows that it owns the
+        # clipboard (its claim may reach the X server after it has gone to the background),
+        # and the program's paste.
+        subprocess.run(["xclip", "-selection", "clipboard", "-loops", "2"],
                        input=text.encode("utf-8"), env=self.env, check=True, timeout=10,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_for("the clipboard to hold the text", lambda: self.clipboard() == text, timeout=10)
         self.key("ctrl+v")
+
+    def clipboard(self):
+        result = subprocess.run(["xclip", "-selection", "clipboard", "-o"], capture_output=True,
+                                env=self.env, timeout=10)
+        return result.stdout.decode("utf-8", errors="replace")
 
     def click(self, window, x, y):
         self.xdotool("mousemove", "--window", str(window), str(x), str(y), "click", "1")

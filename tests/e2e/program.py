@@ -106,13 +106,23 @@ class Program:
     def enter_address(self, text, press="enter"):
         """Replaces the edit box's text by `text`, then presses Enter or clicks the button."""
         window = self.main_window()
-        self.desktop.activate(window)
-        self.desktop.click(window, *EDIT_BOX)
-        self.desktop.key("ctrl+a", "BackSpace")
-        self.desktop.type_text(text)
-        # A paste lands when the program has fetched the clipboard, maybe after a key sent now.
-        wait_for("the edit box to read the text",
-                 lambda: accessibility.edit_text(self.process.pid) == text)
+
+        def replaced():
+            self.desktop.activate(window)
+            self.desktop.click(window, *EDIT_BOX)
+            self.desktop.key("ctrl+a", "BackSpace")
+            self.desktop.type_text(text)
+            # A paste lands when the program has fetched the clipboard, maybe after a key sent
+            # now. On a loaded desktop a key can still go astray: then type the text again.
+            try:
+                return wait_for("the edit box to read the text",
+                                lambda: accessibility.edit_text(self.process.pid) == text,
+                                timeout=15)
+            except Timeout:
+                return False
+
+        wait_for("the edit box to read the text, typed afresh if need be", replaced,
+                 timeout=60, interval=0)
         if press == "enter":
             self.desktop.key("Return")
         else:
