@@ -29,7 +29,8 @@ case "${1:-}" in
     ;;
 # The logic as 32-bit Windows programs, run under Wine (32-bit Wine needs the i386 architecture).
 --windows)
-    packages=(cmake ninja-build googletest g++-mingw-w64-i686-posix wine wine32)
+    packages=(cmake ninja-build googletest locales g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
+              wine wine32 wine64)
     dpkg --print-foreign-architectures | grep -qx i386 || {
         if [ "$(id -u)" -eq 0 ]; then dpkg --add-architecture i386
         else sudo dpkg --add-architecture i386; fi
@@ -48,7 +49,14 @@ if [ ${#missing[@]} -gt 0 ]; then
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q "${missing[@]}"
 fi
 
-[ "${1:-}" = --windows ] && exit 0
+if [ "${1:-}" = --windows ]; then
+    # Wine takes the system code page from the locale: 936 needs a Chinese one.
+    if ! locale -a | grep -qx zh_CN.utf8; then
+        if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
+        "${sudo[@]}" localedef -i zh_CN -f UTF-8 zh_CN.UTF-8
+    fi
+    exit 0
+fi
 
 # Ruffle at the version package-lock.json pins, into node_modules/ (git-ignored).
 cd "$(dirname "$0")/.."

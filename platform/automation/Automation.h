@@ -5,8 +5,8 @@
 #ifdef _WIN32
 
 // The system's COM and OLE Automation.
-#include <windows.h>
 #include <oleauto.h>
+#include <windows.h>
 
 #else
 

@@ -46,7 +46,8 @@ class RecordingComponent final : public IDispatch {
     }
 
     // Knows every name.
-    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR* names, UINT, LCID, DISPID* ids) override {
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR* names, UINT, LCID,
+                                            DISPID* ids) override {
         std::string name;
         for (const OLECHAR* unit = names[0]; *unit != 0; ++unit) {
             name += char(*unit);
@@ -62,8 +63,8 @@ class RecordingComponent final : public IDispatch {
         return S_OK;
     }
 
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* parameters, VARIANT* result,
-                   EXCEPINFO*, UINT*) override {
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* parameters,
+                                     VARIANT* result, EXCEPINFO*, UINT*) override {
         const std::string& name = members.at(std::size_t(id - 1));
         std::string line = name + (flags == DISPATCH_PROPERTYPUT ? "=" : "(");
         for (UINT i = parameters->cArgs; i-- > 0;) {

@@ -26,7 +26,8 @@ std::size_t contentLength(const std::string& head) {
 
 } // namespace
 
-ServerConnection::ServerConnection(SocketHandle socket, std::function<void(std::string_view)> record)
+ServerConnection::ServerConnection(SocketHandle socket,
+                                   std::function<void(std::string_view)> record)
     : socket(socket), record(std::move(record)) {}
 
 ServerConnection::~ServerConnection() {

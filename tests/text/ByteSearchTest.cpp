@@ -44,11 +44,11 @@ TEST(ByteSearch, FindsTheFirstNeedle) {
         std::string haystack, needle;
     } rows[] = {
         {"abc", "abc"},
-        {"abc", "abcd"},           // longer than the haystack
-        {"xxab", "ab"},            // at the very end
-        {"aab", "ab"},             // a false start on the first byte
-        {"abababac", "abac"},      // a false start that overlaps the match
-        {"a\r\r\n", "\r\n"},       // line breaks
+        {"abc", "abcd"},      // longer than the haystack
+        {"xxab", "ab"},       // at the very end
+        {"aab", "ab"},        // a false start on the first byte
+        {"abababac", "abac"}, // a false start that overlaps the match
+        {"a\r\r\n", "\r\n"},  // line breaks
         {std::string("a\0b\0c", 5), std::string("\0c", 2)},
         {"\xb0\xa1\xb0\xa2", "\xa1\xb0"}, // bytes only; characters are the caller's
         {"abc", "d"},
