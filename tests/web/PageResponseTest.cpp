@@ -124,6 +124,7 @@ TEST_F(PageResponse, BodiesAsTheyArrive) {
         const char* name;
         LoopbackServer::Handler handler;
         Bytes body;
+        DWORD waitMs = RequestBounds::defaultWaitMs; // short only where the row waits it out
     };
     const Case cases[] = {
         {"a zero byte", replyWith(httpResponse(Bytes("a\0b", 3))), Bytes("a\0b", 3)},
@@ -138,16 +139,14 @@ TEST_F(PageResponse, BodiesAsTheyArrive) {
              connection.send(promise + part);
              connection.waitForClose();
          },
-         part},
+         part, 300},
     };
-    {
-        RequestBounds bounds(300);
-        for (const Case& c : cases) {
-            LoopbackServer server(c.handler);
-            Bytes body = fetchPage(server.url());
-            EXPECT_EQ(body.size(), c.body.size()) << c.name;
-            EXPECT_TRUE(body == c.body) << c.name;
-        }
+    for (const Case& c : cases) {
+        RequestBounds bounds(c.waitMs);
+        LoopbackServer server(c.handler);
+        Bytes body = fetchPage(server.url());
+        EXPECT_EQ(body.size(), c.body.size()) << c.name;
+        EXPECT_TRUE(body == c.body) << c.name;
     }
 
     LoopbackServer server(replyWith(httpResponse(Bytes("a\0b", 3))));

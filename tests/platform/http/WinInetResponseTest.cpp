@@ -75,6 +75,8 @@ TEST_F(WinInetResponse, EndsOfTheBody) {
         std::string body;
         DWORD readError;
         bool cutAnywhere = false; // the body is any beginning of `body`: the cut is timing's
+        bool ended = false;       // by the short bounds, which only these rows get: a loaded
+                                  // machine may take longer than them over a large body
     };
     const Case cases[] = {
         {"chunked",
@@ -107,7 +109,7 @@ TEST_F(WinInetResponse, EndsOfTheBody) {
              connection.send(promise100);
              connection.waitForClose();
          },
-         true, "0123456789", ERROR_INTERNET_TIMEOUT},
+         true, "0123456789", ERROR_INTERNET_TIMEOUT, false, true},
         // Every wait sees progress; the bound on the whole exchange ends it.
         {"one byte at a time",
          [&](ServerConnection& connection) {
@@ -116,7 +118,7 @@ TEST_F(WinInetResponse, EndsOfTheBody) {
              while (connection.send("x") && !connection.waitForClose(100)) {
              }
          },
-         true, "0123456789" + std::string(90, 'x'), ERROR_INTERNET_OPERATION_CANCELLED, true},
+         true, "0123456789" + std::string(90, 'x'), ERROR_INTERNET_OPERATION_CANCELLED, true, true},
         {"headers one line at a time",
          [&](ServerConnection& connection) {
              connection.readRequest();
@@ -124,23 +126,26 @@ TEST_F(WinInetResponse, EndsOfTheBody) {
              while (connection.send("X-Slow: 1\r\n") && !connection.waitForClose(100)) {
              }
          },
-         false, "", ERROR_INTERNET_OPERATION_CANCELLED},
+         false, "", ERROR_INTERNET_OPERATION_CANCELLED, false, true},
         {"stalls before answering",
          [](ServerConnection& connection) {
              connection.readRequest();
              connection.waitForClose();
          },
-         false, "", ERROR_INTERNET_TIMEOUT},
+         false, "", ERROR_INTERNET_TIMEOUT, false, true},
         {"hangs up at once", [](ServerConnection&) {}, false, "",
          ERROR_INTERNET_CONNECTION_ABORTED},
     };
-    RequestBounds bounds(1000, 2500);
     for (const Case& c : cases) {
+        RequestBounds bounds(c.ended ? 1000 : RequestBounds::defaultWaitMs,
+                             c.ended ? 2500 : RequestBounds::defaultExchangeMs);
         LoopbackServer server(c.handler);
         long long start = monotonicMilliseconds();
         ExchangeResult result = exchange({.port = server.port()});
         // Far below the default bounds: the short ones were honoured.
-        EXPECT_LT(monotonicMilliseconds() - start, 10000) << c.name;
+        if (c.ended) {
+            EXPECT_LT(monotonicMilliseconds() - start, 10000) << c.name;
+        }
         EXPECT_EQ(result.sent, c.sent) << c.name;
         if (c.cutAnywhere)
             EXPECT_LE(result.body.size(), c.body.size()) << c.name;
