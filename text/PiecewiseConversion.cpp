@@ -9,40 +9,23 @@ namespace {
 
 constexpr std::size_t pieceBytes = 16 * 1024;
 
-bool isContinuation(char byte) {
-    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
-}
-
-// A UTF-8 piece may end before any byte that is no continuation byte: that byte ends whatever
-// sequence came before it. A sequence is at most four bytes long, so after four continuation
-// bytes in a row none reaches on either.
-std::size_t utf8PieceEnd(std::string_view rest) {
+// A piece ends right after an ASCII byte. In UTF-8 that byte is a whole character and ends any
+// broken sequence before it; in GBK it is never a lead byte, so whatever it ends (a character
+// of its own, a pair, or a stray lead together with it) the next byte starts a character, under
+// any decoder's rules. Text without one for a whole piece goes on to the next.
+std::size_t pieceEnd(std::string_view rest) {
     if (rest.size() <= pieceBytes) {
         return rest.size();
     }
-    for (std::size_t end = pieceBytes; end > pieceBytes - 4; --end) {
-        if (!isContinuation(rest[end])) {
-            return end;
+    const auto isAscii = [&](std::size_t i) { return static_cast<unsigned char>(rest[i]) < 0x80; };
+    for (std::size_t last = pieceBytes; last > 0; --last) {
+        if (isAscii(last - 1)) {
+            return last;
         }
     }
-    return pieceBytes;
-}
-
-// A GBK piece may end before a byte below 0x40: such a byte is never the second byte of a
-// character, so it starts one of its own. Text without one for a whole piece goes on to the
-// next such byte.
-std::size_t gbkPieceEnd(std::string_view rest) {
-    if (rest.size() <= pieceBytes) {
-        return rest.size();
-    }
-    for (std::size_t end = pieceBytes; end > 0; --end) {
-        if (static_cast<unsigned char>(rest[end]) < 0x40) {
-            return end;
-        }
-    }
-    for (std::size_t end = pieceBytes + 1; end < rest.size(); ++end) {
-        if (static_cast<unsigned char>(rest[end]) < 0x40) {
-            return end;
+    for (std::size_t last = pieceBytes; last < rest.size(); ++last) {
+        if (isAscii(last)) {
+            return last + 1;
         }
     }
     return rest.size();
@@ -75,7 +58,7 @@ bool appendUtf16(std::string_view bytes, std::uint32_t codePage, Bytes& out) {
     out.reserve(out.size() + bytes.size() * 2);
     PieceBuffer<char16_t> buffer;
     while (!bytes.empty()) {
-        const std::size_t length = utf8 ? utf8PieceEnd(bytes) : gbkPieceEnd(bytes);
+        const std::size_t length = pieceEnd(bytes);
         char16_t* units = buffer.reserve(length);
         const int count = MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(length),
                                               units, static_cast<int>(length));
@@ -96,7 +79,7 @@ Text gbkFromUtf8(std::string_view bytes) {
     out.reserve(bytes.size());
     PieceBuffer<char> converted;
     while (!bytes.empty()) {
-        const std::size_t length = utf8PieceEnd(bytes);
+        const std::size_t length = pieceEnd(bytes);
         char* piece = converted.reserve(length);
         const int written = Utf8ToGbk(bytes.data(), static_cast<int>(length), piece);
         out.append(piece, static_cast<std::size_t>(written));

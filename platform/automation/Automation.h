@@ -4,9 +4,10 @@
 
 #ifdef _WIN32
 
-// The system's COM and OLE Automation.
-#include <oleauto.h>
+// The system's COM and OLE Automation; <oleauto.h> needs <windows.h> before it.
 #include <windows.h>
+
+#include <oleauto.h>
 
 #else
 

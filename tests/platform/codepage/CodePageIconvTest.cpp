@@ -9,7 +9,9 @@
 #include <random>
 #include <string>
 
-// The Linux layer's code pages held to glibc's own answers, over every code.
+// The Linux layer's code pages held to glibc's own answers, over every code. Where glibc refuses
+// a code, Windows' code page 936 has a private-use character (U+E000-U+E864, and U+F8F5 for 0xFF)
+// that converts back to the same code.
 
 namespace {
 
@@ -51,7 +53,10 @@ TEST(CodePage, EveryDoubleByteCodeMatchesIconvBothWays) {
             std::string expected;
             const std::u16string wide = toWide(936, code);
             if (!decoder.convert(code.data(), 2, expected)) {
-                EXPECT_EQ(wide, u"?") << std::hex << lead << ' ' << trail;
+                ASSERT_EQ(wide.size(), 1u) << std::hex << lead << ' ' << trail;
+                EXPECT_TRUE(wide[0] >= 0xE000 && wide[0] <= 0xE864)
+                    << std::hex << lead << ' ' << trail;
+                EXPECT_EQ(toMultiByte(936, wide), code) << std::hex << lead << ' ' << trail;
                 continue;
             }
             ++mapped;
@@ -65,7 +70,8 @@ TEST(CodePage, EveryDoubleByteCodeMatchesIconvBothWays) {
     EXPECT_EQ(mapped, 21791); // code page 936 without its user-defined areas
 }
 // glibc's streaming answer for a whole GBK input: each sequence it refuses becomes one '?',
-// taking the byte after a lead along when that could be a trail byte.
+// taking the byte after a lead along when that could be a trail byte; a code that Windows
+// gives a private-use character becomes what that code alone decodes to.
 std::u16string decodedByIconv(const std::string& bytes) {
     iconv_t descriptor = iconv_open(nativeUtf16, "CP936");
     std::u16string wide(bytes.size(), u'\0');
@@ -79,7 +85,9 @@ std::u16string decodedByIconv(const std::string& bytes) {
         const bool pair =
             lead >= 0x81 && lead <= 0xFE && next >= 0x40 && next <= 0xFE && next != 0x7F;
         const std::size_t skip = pair ? 2 : 1;
-        std::memcpy(out, u"?", 2);
+        const std::u16string alone = toWide(936, std::string(in, skip));
+        const bool privateUse = alone.size() == 1 && alone[0] >= 0xE000 && alone[0] <= 0xF8FF;
+        std::memcpy(out, privateUse ? alone.data() : u"?", 2);
         out += 2;
         outLeft -= 2;
         in += skip;
@@ -90,28 +98,39 @@ std::u16string decodedByIconv(const std::string& bytes) {
     return wide;
 }
 
-// glibc's streaming answer for whole UTF-16 input: each character it refuses, a pair or a lone
-// surrogate, becomes one '?'.
+// glibc's streaming answer for whole UTF-16 input: each unit it refuses becomes one '?', or the
+// code of its private-use character. Surrogates never reach glibc, which takes a pair as one
+// character: Windows replaces each unit.
 std::string encodedByIconv(const std::u16string& wide) {
     iconv_t descriptor = iconv_open("CP936", nativeUtf16);
     std::string bytes(wide.size() * 2, '\0');
-    char* in = reinterpret_cast<char*>(const_cast<char16_t*>(wide.data()));
-    std::size_t inLeft = wide.size() * 2;
     char* out = bytes.data();
     std::size_t outLeft = bytes.size();
-    while (inLeft > 0 && iconv(descriptor, &in, &inLeft, &out, &outLeft) == std::size_t(-1)) {
-        char16_t first, second = 0;
-        std::memcpy(&first, in, 2);
-        if (inLeft >= 4) {
-            std::memcpy(&second, in + 2, 2);
+    std::size_t start = 0;
+    while (start < wide.size()) {
+        std::size_t end = start;
+        while (end < wide.size() && (wide[end] < 0xD800 || wide[end] > 0xDFFF)) {
+            ++end;
         }
-        const bool pair =
-            first >= 0xD800 && first <= 0xDBFF && second >= 0xDC00 && second <= 0xDFFF;
-        const std::size_t skip = pair ? 4 : 2;
-        *out++ = '?';
-        --outLeft;
-        in += skip;
-        inLeft -= skip;
+        char* in = reinterpret_cast<char*>(const_cast<char16_t*>(wide.data() + start));
+        std::size_t inLeft = (end - start) * 2;
+        while (inLeft > 0 && iconv(descriptor, &in, &inLeft, &out, &outLeft) == std::size_t(-1)) {
+            char16_t unit;
+            std::memcpy(&unit, in, 2);
+            const std::string alone = unit >= 0xE000 && unit <= 0xF8FF
+                                          ? toMultiByte(936, std::u16string(1, unit))
+                                          : std::string("?");
+            std::memcpy(out, alone.data(), alone.size());
+            out += alone.size();
+            outLeft -= alone.size();
+            in += 2;
+            inLeft -= 2;
+        }
+        if (end < wide.size()) {
+            *out++ = '?';
+            --outLeft;
+        }
+        start = end + 1;
     }
     iconv_close(descriptor);
     bytes.resize(bytes.size() - outLeft);
@@ -160,24 +179,7 @@ TEST(CodePage, EveryInputOfOneOrTwoBytesDecodesAsIconvDoes) {
     }
 }
 
-// GBK holds nothing beyond the BMP; glibc drops the tag characters U+E0000-U+E007F without a
-// trace and refuses the rest, each pair one character.
-TEST(CodePage, EveryCharacterBeyondTheBmpMatchesIconvOrBecomesQuestionMark) {
-    DirectIconv encoder("CP936", nativeUtf16);
-    std::u16string wide;
-    std::string expected;
-    for (std::uint32_t character = 0x10000; character <= 0x10FFFF; ++character) {
-        const char16_t pair[] = {static_cast<char16_t>(0xD800 + ((character - 0x10000) >> 10)),
-                                 static_cast<char16_t>(0xDC00 + ((character - 0x10000) & 0x3FF))};
-        std::string converted;
-        expected += encoder.convert(pair, sizeof pair, converted) ? converted : "?";
-        wide.append(pair, 2);
-    }
-    EXPECT_EQ(toMultiByte(936, wide), expected);
-    EXPECT_EQ(expected.size(), 0x100000u - 0x80u);
-}
-
-TEST(CodePage, EveryBmpCharacterMatchesIconvOrBecomesQuestionMark) {
+TEST(CodePage, EveryBmpCharacterMatchesIconvOrPrivateUseOrBecomesQuestionMark) {
     DirectIconv encoder("CP936", nativeUtf16);
     for (unsigned unit = 1; unit <= 0xFFFF; ++unit) {
         if (unit >= 0xD800 && unit <= 0xDFFF) {
@@ -185,10 +187,13 @@ TEST(CodePage, EveryBmpCharacterMatchesIconvOrBecomesQuestionMark) {
         }
         const std::u16string wide(1, static_cast<char16_t>(unit));
         std::string expected;
-        if (!encoder.convert(wide.data(), 2, expected)) {
-            expected = "?";
+        if (encoder.convert(wide.data(), 2, expected)) {
+            ASSERT_EQ(toMultiByte(CP_ACP, wide), expected) << std::hex << unit;
+        } else if ((unit >= 0xE000 && unit <= 0xE864) || unit == 0xF8F5) {
+            ASSERT_EQ(toWide(CP_ACP, toMultiByte(CP_ACP, wide)), wide) << std::hex << unit;
+        } else {
+            ASSERT_EQ(toMultiByte(CP_ACP, wide), "?") << std::hex << unit;
         }
-        ASSERT_EQ(toMultiByte(CP_ACP, wide), expected) << std::hex << unit;
     }
 }
 } // namespace

@@ -1,4 +1,5 @@
 #include "tests/platform/codepage/CodePageCalls.h"
+#include "tests/support/Services.h"
 
 #include <gtest/gtest.h>
 
@@ -28,27 +29,43 @@ TEST(CodePage, GbkBytesAtTheEdges) {
         std::string bytes;
         std::u16string wide;
     };
+    // A lead byte before a byte that is no trail: Wine takes both as one unknown character; our
+    // layer keeps the second byte, so that markup after a stray lead survives.
+    const bool pairSwallowsNoTrail = onWindowsServices();
     const Case cases[] = {
         {"ASCII", "a\x7F", u"a\x7F"},
         {"0x80 is the euro sign", "\x80", u"€"},
-        {"0xFF is no character",
+        {"0xFF alone is private use",
          "\xFF"
          "a",
-         u"?a"},
+         u"\xF8F5"
+         "a"},
         {"lowest code", "\x81\x40", u"丂"},
         {"highest lead", "\xFE\x4F", u"\xFA29"},
-        {"lead 0xFE with trail 0xFE is unmapped", "\xFE\xFE", u"?"},
-        {"trail 0x3F is no trail: the ? survives", "\x81\x3F", u"??"},
+        {"first user-defined area begins private use", "\xAA\xA1", u"\xE000"},
+        {"first user-defined area ends", "\xAF\xFE", u"\xE233"},
+        {"second user-defined area", "\xF8\xA1", u"\xE234"},
+        {"lead 0xFE with trail 0xFE ends the second area", "\xFE\xFE", u"\xE4C5"},
+        {"third user-defined area", "\xA1\x40", u"\xE4C6"},
+        {"third user-defined area ends", "\xA7\xA0", u"\xE765"},
+        {"then unassigned codes in order", "\xA2\xAB", u"\xE766"},
+        {"last unassigned code", "\xFE\xA0", u"\xE864"},
+        {"trail 0x3F is no trail", "\x81\x3F", pairSwallowsNoTrail ? u"?" : u"??"},
         {"trail 0x7E", "\x81\x7E", u"亊"},
-        {"trail 0x7F is no trail", "\x81\x7F", u"?\x7F"},
+        {"trail 0x7F is no trail", "\x81\x7F", pairSwallowsNoTrail ? u"?" : u"?\x7F"},
         {"trail 0x80", "\x81\x80", u"亐"},
-        {"stray lead keeps the next ASCII", "\xD6\n", u"?\n"},
+        {"stray lead before ASCII", "\xD6\n", pairSwallowsNoTrail ? u"?" : u"?\n"},
         {"half a character at the end", "a\xD6", u"a?"},
         {"zero byte converts", std::string("\xD6\xD0\0a", 4), std::u16string(u"中\0a", 3)},
         {"ideographic space", "\xA1\xA1", u"\x3000"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(toWide(936, c.bytes), c.wide) << c.what;
+        const std::u16string wide = toWide(936, c.bytes);
+        EXPECT_EQ(wide, c.wide) << c.what;
+        // Every character read back writes the same code again.
+        if (c.wide.size() == 1 && c.wide != u"?") {
+            EXPECT_EQ(toMultiByte(936, wide), c.bytes) << c.what;
+        }
     }
 }
 
@@ -58,15 +75,20 @@ TEST(CodePage, Utf8DecodesLikeWindows) {
         std::string bytes;
         std::u16string wide;
     };
+    // Wine 8 replaces a sequence whose second byte is out of range for its lead together with
+    // that byte; Windows, as our layer, replaces each byte of it (the maximal subpart).
+    const bool wineUtf8 = onWindowsServices();
     const Case cases[] = {
         {"ASCII", "ab", u"ab"},
         {"three bytes", "\xE4\xB8\xAD", u"中"},
         {"four bytes give a pair", "\xF0\x9F\x98\x80", u"\xD83D\xDE00"},
         {"highest code point", "\xF4\x8F\xBF\xBF", u"\xDBFF\xDFFF"},
-        {"above U+10FFFF", "\xF4\x90\x80\x80", u"\xFFFD\xFFFD\xFFFD\xFFFD"},
+        {"above U+10FFFF", "\xF4\x90\x80\x80",
+         wineUtf8 ? u"\xFFFD\xFFFD\xFFFD" : u"\xFFFD\xFFFD\xFFFD\xFFFD"},
         {"overlong two bytes", "\xC0\xAF", u"\xFFFD\xFFFD"},
-        {"overlong three bytes", "\xE0\x80\xAF", u"\xFFFD\xFFFD\xFFFD"},
-        {"encoded surrogate", "\xED\xA0\x80", u"\xFFFD\xFFFD\xFFFD"},
+        {"overlong three bytes", "\xE0\x80\xAF",
+         wineUtf8 ? u"\xFFFD\xFFFD" : u"\xFFFD\xFFFD\xFFFD"},
+        {"encoded surrogate", "\xED\xA0\x80", wineUtf8 ? u"\xFFFD\xFFFD" : u"\xFFFD\xFFFD\xFFFD"},
         {"lone continuation",
          "a\x80"
          "b",
@@ -109,6 +131,17 @@ TEST(CodePage, EveryScalarValueCrossesBetweenUtf8AndUtf16) {
     EXPECT_TRUE(straightToGbk(utf8) == toMultiByte(936, utf16));
 }
 
+// GBK holds nothing beyond the BMP, and code page 936 replaces units, not characters: each
+// character there, tag characters included, becomes "??".
+TEST(CodePage, EveryCharacterBeyondTheBmpBecomesOneQuestionMarkAUnit) {
+    std::u16string wide;
+    for (std::uint32_t character = 0x10000; character <= 0x10FFFF; ++character) {
+        wide += static_cast<char16_t>(0xD800 + ((character - 0x10000) >> 10));
+        wide += static_cast<char16_t>(0xDC00 + ((character - 0x10000) & 0x3FF));
+    }
+    EXPECT_TRUE(toMultiByte(936, wide) == std::string(wide.size(), '?'));
+}
+
 TEST(CodePage, Utf16EncodesToUtf8AndGbk) {
     struct Case {
         const char* what;
@@ -120,7 +153,10 @@ TEST(CodePage, Utf16EncodesToUtf8AndGbk) {
         {"chinese", u"中", "\xE4\xB8\xAD", "\xD6\xD0"},
         {"euro", u"€", "\xE2\x82\xAC", "\x80"},
         {"two-byte UTF-8", u"é", "\xC3\xA9", "\xA8\xA6"},
-        {"pair is one character", u"\xD83D\xDE00", "\xF0\x9F\x98\x80", "?"},
+        {"a pair is one ? a unit", u"\xD83D\xDE00", "\xF0\x9F\x98\x80", "??"},
+        {"a tag character too", u"\xDB40\xDC01", "\xF3\xA0\x80\x81", "??"},
+        {"private use of a user-defined code", u"\xE000", "\xEE\x80\x80", "\xAA\xA1"},
+        {"private use of 0xFF", u"\xF8F5", "\xEF\xA3\xB5", "\xFF"},
         {"lone high surrogate",
          u"\xD83D"
          "a",

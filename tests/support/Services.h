@@ -1,0 +1,6 @@
+#pragma once
+
+// Whether the tests run on Windows' own services (code pages, WinInet, COM) rather than on the
+// Linux layers, for the few rows where the two answer differently and neither is wrong.
+// The build chooses the definition.
+bool onWindowsServices();
