@@ -13,5 +13,6 @@ using ComponentFactory = std::function<IDispatch*()>;
 // `factory` removes the name. "VBScript.RegExp" is registered from the start.
 // On Windows it stands in for a component the system knows, on this thread: the factory it
 // replaces first is the system's own, an empty one leaves the name that no object can be
-// made of, and a name the system lacks is refused (empty result, nothing registered).
+// made of, and a name the system lacks is refused (empty result, nothing registered). COM
+// stays initialised on the thread until the system's own factory is put back.
 ComponentFactory registerComponent(std::u16string_view progId, ComponentFactory factory);

@@ -3,12 +3,15 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Windows keeps its components in the registry. A factory registered here stands in for a
 // component the system knows, for this process and this thread's apartment only: a class
 // object registered with CoRegisterClassObject answers CoCreateInstance for the component's
-// CLSID before the system's own server does.
+// CLSID before the system's own server does. While it stands in, COM stays initialised on the
+// thread (a registration ends with its apartment); putting the system's own factory back
+// revokes it and ends that initialisation, so COM is as balanced as before.
 
 namespace {
 
@@ -54,25 +57,23 @@ class ClassObject final : public IClassFactory {
     ComponentFactory factory;
 };
 
-struct Replacement {
-    std::wstring progId;
-    ClassObject* object;
-};
-
 // The system's own component, made through the class object its server gave before ours
-// was registered.
-ComponentFactory systemFactory(REFCLSID clsid) {
-    IClassFactory* system = nullptr;
-    if (FAILED(CoGetClassObject(clsid, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
-                                reinterpret_cast<void**>(&system)))) {
-        return {};
-    }
-    return [system]() -> IDispatch* {
+// was registered; a type of its own, so that putting it back can be recognised.
+struct SystemComponent {
+    IClassFactory* system;
+    IDispatch* operator()() const {
         IDispatch* object = nullptr;
         system->CreateInstance(nullptr, IID_IDispatch, reinterpret_cast<void**>(&object));
         return object;
-    };
-}
+    }
+};
+
+struct Replacement {
+    std::wstring progId;
+    ClassObject* object;
+    DWORD cookie;
+    IClassFactory* system;
+};
 
 } // namespace
 
@@ -84,31 +85,47 @@ ComponentFactory registerComponent(std::u16string_view progId, ComponentFactory 
     for (wchar_t& unit : name) {
         unit = unit >= L'A' && unit <= L'Z' ? wchar_t(unit - L'A' + L'a') : unit;
     }
-    ClassObject* object = nullptr;
-    for (const Replacement& replacement : replacements) {
-        if (replacement.progId == name) {
-            object = replacement.object;
-        }
+    auto replacement = replacements.begin();
+    while (replacement != replacements.end() && replacement->progId != name) {
+        ++replacement;
     }
-    if (object == nullptr) {
-        // COM stays initialised on this thread, so the registration outlives every
-        // CoUninitialize of the code under test.
+    const bool systemOwn = factory.target<SystemComponent>() != nullptr;
+    if (replacement == replacements.end()) {
+        if (systemOwn) {
+            return factory; // already the system's
+        }
         CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
         CLSID clsid{};
-        if (FAILED(CLSIDFromProgID(name.c_str(), &clsid))) {
+        IClassFactory* system = nullptr;
+        if (FAILED(CLSIDFromProgID(name.c_str(), &clsid)) ||
+            FAILED(CoGetClassObject(clsid, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
+                                    reinterpret_cast<void**>(&system)))) {
+            CoUninitialize();
             return {};
         }
-        object = new ClassObject;
-        object->factory = systemFactory(clsid);
+        auto* object = new ClassObject;
+        object->factory = SystemComponent{system};
         DWORD cookie = 0;
         if (FAILED(CoRegisterClassObject(clsid, object, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE,
                                          &cookie))) {
             delete object;
+            system->Release();
+            CoUninitialize();
             return {};
         }
-        replacements.push_back({name, object});
+        replacement = replacements.insert(replacements.end(), {name, object, cookie, system});
     }
-    std::lock_guard objectGuard(object->lock);
-    std::swap(object->factory, factory);
-    return factory;
+    ComponentFactory previous;
+    {
+        std::lock_guard objectGuard(replacement->object->lock);
+        previous = std::exchange(replacement->object->factory, std::move(factory));
+    }
+    if (systemOwn) {
+        CoRevokeClassObject(replacement->cookie);
+        delete replacement->object;
+        replacement->system->Release();
+        replacements.erase(replacement);
+        CoUninitialize();
+    }
+    return previous;
 }
