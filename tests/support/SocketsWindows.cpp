@@ -102,6 +102,8 @@ int waitReadable(const SocketHandle* sockets, int count, int timeoutMs) {
 
 void shutdownSocket(SocketHandle socket) {
     ::shutdown(handle(socket), SD_BOTH);
+    // Wine's shutdown leaves a blocked recv waiting; cancelling the socket's I/O ends it.
+    ::CancelIoEx(reinterpret_cast<HANDLE>(handle(socket)), nullptr);
 }
 
 void resetOnClose(SocketHandle socket) {
