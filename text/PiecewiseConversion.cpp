@@ -9,23 +9,34 @@ namespace {
 
 constexpr std::size_t pieceBytes = 16 * 1024;
 
-// A piece ends right after an ASCII byte. In UTF-8 that byte is a whole character and ends any
-// broken sequence before it; in GBK it is never a lead byte, so whatever it ends (a character
-// of its own, a pair, or a stray lead together with it) the next byte starts a character, under
-// any decoder's rules. Text without one for a whole piece goes on to the next.
+// A piece ends right after three ASCII bytes in a row. In UTF-8 an ASCII byte is a whole
+// character and ends any broken sequence before it; in GBK it is never a lead byte, so whatever
+// it ends (a character of its own, a pair, or a stray lead with it) the next byte starts a
+// character. Three of them keep any sequence clear of the piece's end as well: Wine's UTF-8
+// decoder takes a sequence cut short by the end of its input together with the bytes that
+// follow it, up to the length its lead byte announces. Text without such a run for a whole
+// piece goes on to the next.
 std::size_t pieceEnd(std::string_view rest) {
     if (rest.size() <= pieceBytes) {
         return rest.size();
     }
-    const auto isAscii = [&](std::size_t i) { return static_cast<unsigned char>(rest[i]) < 0x80; };
-    for (std::size_t last = pieceBytes; last > 0; --last) {
-        if (isAscii(last - 1)) {
-            return last;
+    constexpr std::size_t run = 3;
+    const auto endsRun = [&](std::size_t end) {
+        for (std::size_t i = end - run; i < end; ++i) {
+            if (static_cast<unsigned char>(rest[i]) >= 0x80) {
+                return false;
+            }
+        }
+        return true;
+    };
+    for (std::size_t end = pieceBytes; end >= run; --end) {
+        if (endsRun(end)) {
+            return end;
         }
     }
-    for (std::size_t last = pieceBytes; last < rest.size(); ++last) {
-        if (isAscii(last)) {
-            return last + 1;
+    for (std::size_t end = pieceBytes + 1; end <= rest.size(); ++end) {
+        if (endsRun(end)) {
+            return end;
         }
     }
     return rest.size();

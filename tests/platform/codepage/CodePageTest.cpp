@@ -185,15 +185,18 @@ TEST(CodePage, CompositeCheckComposesWhereGbkHasTheLetter) {
         std::u16string wide;
         std::string composed, separate;
     };
+    // Wine composes a base with one mark only, and gives a composed letter that GBK lacks its
+    // best-fit neighbour (our layer has no best-fit table).
+    const bool wine = onWindowsServices();
     const Case cases[] = {
         {"e acute", u"e\x0301", "\xA8\xA6", "e?"},
         {"a macron", u"a\x0304", "\xA8\xA1", "a?"},
         {"u caron", u"u\x030C", "\xA8\xB3", "u?"},
-        {"u diaeresis then acute", u"u\x0308\x0301", "\xA8\xB6", "u??"},
+        {"u diaeresis then acute", u"u\x0308\x0301", wine ? "\xA8\xB9?" : "\xA8\xB6", "u??"},
         {"precomposed u diaeresis plus grave", u"\x00FC\x0300", "\xA8\xB8", "\xA8\xB9?"},
         {"e circumflex", u"e\x0302", "\xA8\xBA", "e?"},
         {"cyrillic io", u"\x0435\x0308", "\xA7\xD7", "\xA7\xD6?"},
-        {"capital E acute is not in GBK", u"E\x0301", "E?", "E?"},
+        {"capital E acute is not in GBK", u"E\x0301", wine ? "\xA8\xA6" : "E?", "E?"},
         {"a tilde is not in GBK", u"a\x0303", "a?", "a?"},
         {"mark with no base", u"\x0301", "?", "?"},
         {"chinese then mark", u"中\x0301", "\xD6\xD0?", "\xD6\xD0?"},
@@ -219,19 +222,22 @@ TEST(CodePage, WindowsCallingConvention) {
     EXPECT_EQ(WideCharToMultiByte(936, 0, u"中", 1, bytes, 1, nullptr, nullptr), 0);
     EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "ab", 2, wide, 1), 0);
     EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "ab", 0, wide, 8), 0);
-    EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "ab", -2, wide, 8), 0);
+    // Wine takes any negative length for -1, and converts every code page of the system; our
+    // layer knows only the code pages the program uses.
+    const bool wine = onWindowsServices();
+    EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "ab", -2, wide, 8), wine ? 3 : 0);
     EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, nullptr, 2, wide, 8), 0);
     EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "ab", 2, nullptr, 8), 0);
-    EXPECT_EQ(MultiByteToWideChar(1252, 0, "ab", 2, wide, 8), 0);
+    EXPECT_EQ(MultiByteToWideChar(1252, 0, "ab", 2, wide, 8), wine ? 2 : 0);
     EXPECT_EQ(WideCharToMultiByte(12345, 0, u"a", 1, bytes, 8, nullptr, nullptr), 0);
     // The system code page is 936.
     EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, "\xD6\xD0", 2, wide, 8), 1);
     EXPECT_EQ(wide[0], u'中');
-    // UTF-8 refuses a default character and flags, as Windows does.
+    // UTF-8 refuses a default character and flags, as Windows does; Wine 8 does not check.
     BOOL used = 7;
-    EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, u"a", 1, bytes, 8, nullptr, &used), 0);
+    EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, u"a", 1, bytes, 8, nullptr, &used), wine ? 1 : 0);
     EXPECT_EQ(WideCharToMultiByte(CP_UTF8, WC_COMPOSITECHECK, u"a", 1, bytes, 8, nullptr, nullptr),
-              0);
+              wine ? 1 : 0);
     // A default character of the caller's replaces '?', and the caller learns it was used.
     EXPECT_EQ(WideCharToMultiByte(936, 0, u"a\x0E01", 2, bytes, 8, "*", &used), 2);
     EXPECT_EQ(std::string(bytes, 2), "a*");
