@@ -1,11 +1,17 @@
 #include "text/ByteSearch.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 
 const char* findBytes(const char* haystack, std::size_t size, const char* needle,
                       std::size_t needleSize) {
     const char* const end = haystack + size;
+    // Each place holding the first byte costs a comparison of up to the needle's length; on
+    // repetitive text those add up to the text's length times the needle's. Once they outweigh
+    // the bytes passed, the rest goes to a Boyer-Moore search, which stays linear.
+    std::size_t compared = 0;
     for (const char* at = haystack; static_cast<std::size_t>(end - at) >= needleSize; ++at) {
         // Only a place holding the first byte is compared further.
         at = static_cast<const char*>(
@@ -15,6 +21,12 @@ const char* findBytes(const char* haystack, std::size_t size, const char* needle
         }
         if (std::memcmp(at + 1, needle + 1, needleSize - 1) == 0) {
             return at;
+        }
+        compared += needleSize;
+        if (compared > static_cast<std::size_t>(at - haystack) + linearSearchSlack) {
+            const char* hit =
+                std::search(at + 1, end, std::boyer_moore_searcher(needle, needle + needleSize));
+            return hit == end ? nullptr : hit;
         }
     }
     return nullptr;

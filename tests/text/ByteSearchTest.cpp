@@ -52,13 +52,19 @@ TEST(ByteSearch, FindsTheFirstNeedle) {
         {std::string("a\0b\0c", 5), std::string("\0c", 2)},
         {"\xb0\xa1\xb0\xa2", "\xa1\xb0"}, // bytes only; characters are the caller's
         {"abc", "d"},
+        // Repetitive text, where every place is a false start: past the slack the search changes
+        // its way, and must find the same needle, or none.
+        {std::string(20000, 'a') + "b", std::string(300, 'a') + "b"},
+        {std::string(20000, 'a') + "b", std::string(300, 'a') + "c"},
+        {std::string(linearSearchSlack, 'a') + "ab", "aab"},
+        {std::string(4000, 'a') + "ba" + std::string(400, 'a'), std::string(399, 'a') + "ba"},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(offsetOf(findBytes(row.haystack.data(), row.haystack.size(), row.needle.data(),
                                      row.needle.size()),
                            row.haystack),
                   referenceFind(row.haystack, row.needle))
-            << row.haystack << " / " << row.needle;
+            << row.haystack.substr(0, 40) << " / " << row.needle.substr(0, 40);
     }
 }
 

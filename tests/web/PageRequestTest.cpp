@@ -194,19 +194,13 @@ TEST_F(PageRequest, RequestBuiltFromTheOptions) {
     }
 }
 
-// Connections that one failed TLS handshake takes: Wine's WinInet tries once more in a
-// compatible mode.
-int tlsAttempts() {
-    return onWindowsServices() ? 2 : 1;
-}
-
 TEST_F(PageRequest, SecureAddressesSpeakTls) {
     LoopbackServer tls([](ServerConnection& connection) { connection.readSome(); });
     Text returnedHeaders = "unset";
     EXPECT_EQ(
         fetchPage("HTTPS://" + tls.hostAndPort() + "/", {.returnedHeaders = &returnedHeaders}), "");
-    ASSERT_EQ(tls.connectionCount(), tlsAttempts());
-    for (int attempt = 0; attempt < tlsAttempts(); ++attempt) {
+    ASSERT_EQ(tls.connectionCount(), tlsHandshakeAttempts());
+    for (int attempt = 0; attempt < tlsHandshakeAttempts(); ++attempt) {
         EXPECT_EQ(tls.received(attempt).substr(0, 1), "\x16"); // a TLS ClientHello, not a GET
     }
     // The handshake fails, so no headers could be read: our layer refuses the query, Wine's
@@ -222,7 +216,7 @@ TEST_F(PageRequest, DefaultPortsOfTheSchemes) {
         GTEST_SKIP() << "ports 80 and 443 need privileges here";
     EXPECT_EQ(fetchPageText("127.0.0.77/x"), "on 80");
     EXPECT_EQ(fetchPageText("https://127.0.0.77/"), "");
-    EXPECT_EQ(tls.connectionCount(), tlsAttempts());
+    EXPECT_EQ(tls.connectionCount(), tlsHandshakeAttempts());
 }
 
 TEST_F(PageRequest, ProxyPerScheme) {
