@@ -1,6 +1,16 @@
 # quorvel_add_test(name SOURCES file... LIBRARIES lib... [LABELS label...])
 # One executable per test file, registered with ctest.
-find_package(GTest REQUIRED)
+if(CMAKE_CROSSCOMPILING)
+    # Built for the target from Debian's GoogleTest sources.
+    set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    add_subdirectory(/usr/src/googletest ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+    # mingw-w64's <chrono> spells "µs", which GBK lacks; GoogleTest has no texts of ours.
+    target_compile_options(gtest PRIVATE -fexec-charset=UTF-8)
+    target_compile_options(gtest_main PRIVATE -fexec-charset=UTF-8)
+else()
+    find_package(GTest REQUIRED)
+endif()
 
 function(quorvel_add_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;LABELS" ${ARGN})

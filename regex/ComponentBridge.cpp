@@ -188,8 +188,18 @@ void clearVariant(VARIANT& variant) {
     VariantClear(&variant);
 }
 
+namespace {
+
+// mingw-w64 declares the source of VariantCopy and VariantChangeType without const;
+// neither function writes it.
+VARIANT* unchanged(const VARIANT& source) {
+    return const_cast<VARIANT*>(&source);
+}
+
+} // namespace
+
 void copyVariant(VARIANT& destination, const VARIANT& source) {
-    VariantCopy(&destination, &source);
+    VariantCopy(&destination, unchanged(source));
 }
 
 void storeBytes(VARIANT& variant, const Bytes& bytes) {
@@ -228,7 +238,7 @@ void storeBytes(VARIANT& variant, std::size_t room, const std::function<std::siz
 Bytes variantToUtf16Bytes(const VARIANT& variant) {
     VARIANT converted;
     VariantInit(&converted);
-    if (FAILED(VariantChangeType(&converted, &variant, 0, VT_ARRAY | VT_UI1))) {
+    if (FAILED(VariantChangeType(&converted, unchanged(variant), 0, VT_ARRAY | VT_UI1))) {
         return {};
     }
     Bytes bytes;
@@ -244,7 +254,7 @@ Bytes variantToUtf16Bytes(const VARIANT& variant) {
 Text variantToText(const VARIANT& variant) {
     VARIANT converted;
     VariantInit(&converted);
-    if (FAILED(VariantChangeType(&converted, &variant, 0, VT_BSTR))) {
+    if (FAILED(VariantChangeType(&converted, unchanged(variant), 0, VT_BSTR))) {
         return {};
     }
     Text text = textFromString(converted.bstrVal);

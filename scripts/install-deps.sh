@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing need, when missing.
 # --tests adds what the tests drive, --package what makes the Debian package, --fuzz what
-# the fuzz targets are built with.
+# the fuzz targets are built with, --windows the 32-bit Windows compiler and Wine.
 set -euo pipefail
 
 packages=(
@@ -27,6 +27,15 @@ case "${1:-}" in
 --fuzz)
     packages+=(clang libclang-rt-14-dev iproute2 util-linux)
     ;;
+# The logic as 32-bit Windows programs, run under Wine (32-bit Wine needs the i386 architecture).
+--windows)
+    packages=(cmake ninja-build googletest locales g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
+              wine wine32 wine64)
+    dpkg --print-foreign-architectures | grep -qx i386 || {
+        if [ "$(id -u)" -eq 0 ]; then dpkg --add-architecture i386
+        else sudo dpkg --add-architecture i386; fi
+    }
+    ;;
 esac
 
 missing=()
@@ -38,6 +47,15 @@ if [ ${#missing[@]} -gt 0 ]; then
     echo "Installing: ${missing[*]}"
     "${sudo[@]}" apt-get update -q
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q "${missing[@]}"
+fi
+
+if [ "${1:-}" = --windows ]; then
+    # Wine takes the system code page from the locale: 936 needs a Chinese one.
+    if ! locale -a | grep -qx zh_CN.utf8; then
+        if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
+        "${sudo[@]}" localedef -i zh_CN -f UTF-8 zh_CN.UTF-8
+    fi
+    exit 0
 fi
 
 # Ruffle at the version package-lock.json pins, into node_modules/ (git-ignored).

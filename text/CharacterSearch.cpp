@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "text/ByteSearch.h"
+
 namespace {
 
 char foldCase(char c) {
@@ -86,8 +88,8 @@ std::size_t FirstByteFinder::before(std::size_t end) {
     std::size_t nearest = noOccurrence;
     for (int i = 0; i < byteCount_; ++i) {
         if (!known_[i] || (found_[i] != noOccurrence && found_[i] >= end)) {
-            const void* hit = end > 0 ? memrchr(haystack_.data(), bytes_[i], end) : nullptr;
-            found_[i] = hit ? static_cast<const char*>(hit) - haystack_.data() : noOccurrence;
+            const char* hit = findLastByte(haystack_.data(), end, bytes_[i]);
+            found_[i] = hit ? hit - haystack_.data() : noOccurrence;
             known_[i] = true;
         }
         if (found_[i] != noOccurrence && (nearest == noOccurrence || found_[i] > nearest)) {
@@ -120,9 +122,9 @@ std::size_t ForwardSearch::candidate(std::size_t from) {
         return noOccurrence;
     }
     if (!ignoreCase_) {
-        const void* hit = memmem(haystack_.data() + from, haystack_.size() - from, needle_.data(),
-                                 needle_.size());
-        return hit ? static_cast<const char*>(hit) - haystack_.data() : noOccurrence;
+        const char* hit = findBytes(haystack_.data() + from, haystack_.size() - from,
+                                    needle_.data(), needle_.size());
+        return hit ? hit - haystack_.data() : noOccurrence;
     }
     for (std::size_t at = firstBytes_.atOrAfter(from); at != noOccurrence;
          at = firstBytes_.atOrAfter(at + 1)) {

@@ -24,7 +24,7 @@ bool matchesAt(std::string_view haystack, std::size_t offset, std::string_view n
                bool ignoreCase);
 
 // Successive positions holding a needle's first byte (in either case when folding), found
-// with memchr/memrchr and remembered, so each direction scans the haystack once.
+// a block at a time and remembered, so each direction scans the haystack once.
 class FirstByteFinder {
   public:
     FirstByteFinder(std::string_view haystack, char first, bool ignoreCase);

@@ -9,39 +9,33 @@ namespace {
 
 constexpr std::size_t pieceBytes = 16 * 1024;
 
-bool isContinuation(char byte) {
-    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
-}
-
-// A UTF-8 piece may end before any byte that is no continuation byte: that byte ends whatever
-// sequence came before it. A sequence is at most four bytes long, so after four continuation
-// bytes in a row none reaches on either.
-std::size_t utf8PieceEnd(std::string_view rest) {
+// A piece ends right after three ASCII bytes in a row. In UTF-8 an ASCII byte is a whole
+// character and ends any broken sequence before it; in GBK it is never a lead byte, so whatever
+// it ends (a character of its own, a pair, or a stray lead with it) the next byte starts a
+// character. Three of them keep any sequence clear of the piece's end as well: Wine's UTF-8
+// decoder takes a sequence cut short by the end of its input together with the bytes that
+// follow it, up to the length its lead byte announces. Text without such a run for a whole
+// piece goes on to the next.
+std::size_t pieceEnd(std::string_view rest) {
     if (rest.size() <= pieceBytes) {
         return rest.size();
     }
-    for (std::size_t end = pieceBytes; end > pieceBytes - 4; --end) {
-        if (!isContinuation(rest[end])) {
+    constexpr std::size_t run = 3;
+    const auto endsRun = [&](std::size_t end) {
+        for (std::size_t i = end - run; i < end; ++i) {
+            if (static_cast<unsigned char>(rest[i]) >= 0x80) {
+                return false;
+            }
+        }
+        return true;
+    };
+    for (std::size_t end = pieceBytes; end >= run; --end) {
+        if (endsRun(end)) {
             return end;
         }
     }
-    return pieceBytes;
-}
-
-// A GBK piece may end before a byte below 0x40: such a byte is never the second byte of a
-// character, so it starts one of its own. Text without one for a whole piece goes on to the
-// next such byte.
-std::size_t gbkPieceEnd(std::string_view rest) {
-    if (rest.size() <= pieceBytes) {
-        return rest.size();
-    }
-    for (std::size_t end = pieceBytes; end > 0; --end) {
-        if (static_cast<unsigned char>(rest[end]) < 0x40) {
-            return end;
-        }
-    }
-    for (std::size_t end = pieceBytes + 1; end < rest.size(); ++end) {
-        if (static_cast<unsigned char>(rest[end]) < 0x40) {
+    for (std::size_t end = pieceBytes + 1; end <= rest.size(); ++end) {
+        if (endsRun(end)) {
             return end;
         }
     }
@@ -75,7 +69,7 @@ bool appendUtf16(std::string_view bytes, std::uint32_t codePage, Bytes& out) {
     out.reserve(out.size() + bytes.size() * 2);
     PieceBuffer<char16_t> buffer;
     while (!bytes.empty()) {
-        const std::size_t length = utf8 ? utf8PieceEnd(bytes) : gbkPieceEnd(bytes);
+        const std::size_t length = pieceEnd(bytes);
         char16_t* units = buffer.reserve(length);
         const int count = MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(length),
                                               units, static_cast<int>(length));
@@ -96,7 +90,7 @@ Text gbkFromUtf8(std::string_view bytes) {
     out.reserve(bytes.size());
     PieceBuffer<char> converted;
     while (!bytes.empty()) {
-        const std::size_t length = utf8PieceEnd(bytes);
+        const std::size_t length = pieceEnd(bytes);
         char* piece = converted.reserve(length);
         const int written = Utf8ToGbk(bytes.data(), static_cast<int>(length), piece);
         out.append(piece, static_cast<std::size_t>(written));

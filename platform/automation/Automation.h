@@ -2,6 +2,15 @@
 
 #include <cstdint>
 
+#ifdef _WIN32
+
+// The system's COM and OLE Automation; <oleauto.h> needs <windows.h> before it.
+#include <windows.h>
+
+#include <oleauto.h>
+
+#else
+
 // The COM and OLE Automation functions, types and constants that the program uses, with
 // Windows' names and values. The Linux build implements them with a small runtime of its
 // own; a Windows build takes them from ole32 and oleaut32 instead.
@@ -26,8 +35,13 @@ using DISPID = LONG;
 using VARTYPE = USHORT;
 using VARIANT_BOOL = SHORT;
 
+// Methods of the interfaces below use the platform's calling convention for COM, which an
+// implementation names as Windows' headers do.
+#define STDMETHODCALLTYPE
+
 inline constexpr HRESULT S_OK = 0;
 inline constexpr HRESULT S_FALSE = 1;
+inline constexpr HRESULT E_NOTIMPL = HRESULT(0x80004001);
 inline constexpr HRESULT E_NOINTERFACE = HRESULT(0x80004002);
 inline constexpr HRESULT E_POINTER = HRESULT(0x80004003);
 inline constexpr HRESULT E_FAIL = HRESULT(0x80004005);
@@ -111,6 +125,7 @@ struct SAFEARRAY {
 };
 
 class IDispatch;
+struct ITypeInfo;
 
 struct VARIANT {
     VARTYPE vt;
@@ -157,6 +172,15 @@ class IUnknown {
 // property or calls a method.
 class IDispatch : public IUnknown {
   public:
+    // Type information is never offered here: 0 in *count.
+    virtual HRESULT GetTypeInfoCount(UINT* count) {
+        *count = 0;
+        return S_OK;
+    }
+    virtual HRESULT GetTypeInfo(UINT, LCID, ITypeInfo** info) {
+        *info = nullptr;
+        return E_NOTIMPL;
+    }
     // DISPID_UNKNOWN and DISP_E_UNKNOWNNAME for a name the object lacks (case does not count).
     virtual HRESULT GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT nameCount, LCID locale,
                                   DISPID* ids) = 0;
@@ -212,3 +236,5 @@ HRESULT VariantCopy(VARIANT* destination, const VARIANT* source);
 // string convert into each other unit by unit (two bytes, low first); Booleans become
 // -1 and 0. On failure `destination` is left as it was.
 HRESULT VariantChangeType(VARIANT* destination, const VARIANT* source, USHORT flags, VARTYPE type);
+
+#endif

@@ -2,6 +2,31 @@
 
 #include <cstdint>
 
+#ifdef _WIN32
+
+// The system's own code-page functions, and the same taking UTF-16 as char16_t, which the
+// logic uses for UTF-16 on every system (wchar_t is 16 bits only here). Templates, so that
+// a null buffer still picks the system's function.
+#include <concepts>
+#include <windows.h>
+
+template <std::same_as<char16_t> Unit>
+inline int MultiByteToWideChar(UINT codePage, DWORD flags, const char* multiByte,
+                               int multiByteLength, Unit* wide, int wideLength) {
+    return MultiByteToWideChar(codePage, flags, multiByte, multiByteLength,
+                               reinterpret_cast<wchar_t*>(wide), wideLength);
+}
+
+template <std::same_as<char16_t> Unit>
+inline int WideCharToMultiByte(UINT codePage, DWORD flags, const Unit* wide, int wideLength,
+                               char* multiByte, int multiByteLength, const char* defaultChar,
+                               BOOL* usedDefaultChar) {
+    return WideCharToMultiByte(codePage, flags, reinterpret_cast<const wchar_t*>(wide), wideLength,
+                               multiByte, multiByteLength, defaultChar, usedDefaultChar);
+}
+
+#else
+
 // The code-page conversion functions of the Windows API, as the program calls them.
 // The Linux build implements them over iconv with Windows code page 936's table.
 
@@ -25,6 +50,8 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, const char* multiByte, int m
 int WideCharToMultiByte(UINT codePage, DWORD flags, const WCHAR* wide, int wideLength,
                         char* multiByte, int multiByteLength, const char* defaultChar,
                         BOOL* usedDefaultChar);
+
+#endif
 
 // Not of the Windows API: MultiByteToWideChar from CP_UTF8 followed by WideCharToMultiByte to
 // 936, both with flags 0 and no default character, in one pass without the units between.

@@ -15,18 +15,18 @@ std::size_t utf8ToUtf16Units(std::string_view bytes, char16_t* out);
 // subpart). Returns the bytes taken.
 std::size_t decodeUtf8Sequence(const unsigned char* in, std::size_t available, char32_t& codePoint);
 // UTF-8 straight to GBK: the bytes that utf8ToUtf16Units and then utf16UnitsToGbk with '?'
-// give, at most one byte a byte.
+// give, at most one byte a byte (a four-byte character gives "??").
 std::size_t utf8ToGbkBytes(std::string_view bytes, char* out);
 // UTF-16 to UTF-8, at most three bytes a unit; an unpaired surrogate becomes U+FFFD.
 std::size_t utf16UnitsToUtf8(std::u16string_view units, char* out);
 
-// GBK (Windows code page 936) to UTF-16, at most one unit a byte. An invalid or unmapped sequence
+// GBK (Windows code page 936) to UTF-16, at most one unit a byte. An invalid sequence
 // becomes one '?': a lead byte together with the byte after it when that is a possible trail byte
 // (0x40-0x7E, 0x80-0xFE), else the lone byte, so that ASCII after a stray lead survives.
 std::size_t gbkToUtf16Units(std::string_view bytes, char16_t* out);
-// UTF-16 to GBK, at most two bytes a unit; each character that GBK lacks (a surrogate pair counts
-// as one, an unpaired surrogate as one) becomes `replacement` (at most two bytes), and
-// `usedReplacement` tells whether that happened.
+// UTF-16 to GBK, at most two bytes a unit; each unit of a character that GBK lacks (so each half
+// of a surrogate pair) becomes `replacement` (at most two bytes), and `usedReplacement` tells
+// whether that happened.
 std::size_t utf16UnitsToGbk(std::u16string_view units, std::string_view replacement, char* out,
                             bool& usedReplacement);
 

@@ -5,18 +5,6 @@
 #include <cstdint>
 #include <cstring>
 
-namespace {
-
-bool isHighSurrogate(char16_t unit) {
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
-
-bool isLowSurrogate(char16_t unit) {
-    return unit >= 0xDC00 && unit <= 0xDFFF;
-}
-
-} // namespace
-
 std::size_t gbkToUtf16Units(std::string_view bytes, char16_t* out) {
     const GbkTables& tables = gbkTables();
     if (!tables.complete) {
@@ -87,15 +75,8 @@ std::size_t utf16UnitsToGbk(std::u16string_view units, std::string_view replacem
         } else if (code != 0) {
             *out++ = static_cast<char>(code);
         } else {
-            // GBK lacks the character; a surrogate pair is one character, and iconv drops
-            // the tag characters U+E0000-U+E007F (DB40 DC00-DC7F) without a trace.
-            if (isHighSurrogate(unit) && i < size && isLowSurrogate(in[i])) {
-                const bool tag = unit == 0xDB40 && in[i] <= 0xDC7F;
-                ++i;
-                if (tag) {
-                    continue;
-                }
-            }
+            // GBK lacks the character. Windows replaces units, so a character beyond the BMP
+            // becomes two replacements.
             std::memcpy(out, replacement.data(), replacement.size());
             out += replacement.size();
             usedReplacement = true;
@@ -106,14 +87,13 @@ std::size_t utf16UnitsToGbk(std::u16string_view units, std::string_view replacem
 
 namespace {
 
-// The GBK form of one character, '?' where GBK lacks it; iconv drops the tag characters.
+// The GBK form of one character, '?' where GBK lacks it; one '?' for each of the two UTF-16
+// units of a character beyond the BMP, as Windows converts units.
 char* putGbk(const GbkTables& tables, char32_t codePoint, char* out) {
     if (codePoint >= 0x10000) {
-        const bool tag = codePoint >= 0xE0000 && codePoint <= 0xE007F;
-        if (!tag) {
-            *out++ = '?';
-        }
-        return out;
+        out[0] = '?';
+        out[1] = '?';
+        return out + 2;
     }
     const std::uint16_t code = codePoint < 0x80 ? codePoint : tables.codes[codePoint];
     if (code > 0xFF) {

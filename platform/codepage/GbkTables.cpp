@@ -6,7 +6,8 @@
 
 namespace {
 
-// glibc's CP936 is Windows code page 936: GBK with the euro sign at 0x80.
+// glibc's CP936 is Windows code page 936 (GBK with the euro sign at 0x80) without the codes that
+// Windows gives private-use characters.
 constexpr const char* gbk = "CP936";
 // glibc's own wide form: one conversion step instead of two through UTF-16, the same mapping.
 constexpr const char* wide = "WCHAR_T";
@@ -90,12 +91,42 @@ bool fillEncoding(GbkTables& tables) {
     return true;
 }
 
+// Windows' code page 936 goes beyond glibc's: its user-defined areas (AAA1-AFFE, F8A1-FEFE,
+// A140-A7A0), then every other pair glibc leaves unassigned in code order, take the private-use
+// characters from U+E000 on, and 0xFF alone is U+F8F5.
+void fillPrivateUse(GbkTables& tables) {
+    char16_t next = 0xE000;
+    const auto assign = [&](int lead, int trail) {
+        char16_t& unit = tables.pairUnits[lead - 0x81][trail];
+        if (unit == 0 && isGbkTrailByte(static_cast<unsigned char>(trail))) {
+            unit = next++;
+            tables.codes[unit] = static_cast<std::uint16_t>(lead << 8 | trail);
+        }
+    };
+    const auto area = [&](int firstLead, int lastLead, int firstTrail, int lastTrail) {
+        for (int lead = firstLead; lead <= lastLead; ++lead) {
+            for (int trail = firstTrail; trail <= lastTrail; ++trail) {
+                assign(lead, trail);
+            }
+        }
+    };
+    area(0xAA, 0xAF, 0xA1, 0xFE);
+    area(0xF8, 0xFE, 0xA1, 0xFE);
+    area(0xA1, 0xA7, 0x40, 0xA0);
+    area(0x81, 0xFE, 0x40, 0xFE);
+    tables.loneHighByteUnits[0xFF - 0x80] = 0xF8F5;
+    tables.codes[0xF8F5] = 0xFF;
+}
+
 } // namespace
 
 const GbkTables& gbkTables() {
     static const std::unique_ptr<GbkTables> tables = [] {
         auto made = std::make_unique<GbkTables>(); // zeroed: nothing known yet
         made->complete = fillDecoding(*made) && fillEncoding(*made);
+        if (made->complete) {
+            fillPrivateUse(*made);
+        }
         return made;
     }();
     return *tables;

@@ -2,13 +2,14 @@
 
 #include <cstdint>
 
-// Windows code page 936 as glibc's iconv maps it, taken from iconv once at first use so that
-// the conversions themselves are table lookups.
+// Windows code page 936, taken from glibc's iconv once at first use, with the private-use
+// characters Windows adds, so that the conversions themselves are table lookups.
 struct GbkTables {
-    // The unit of each lead byte (0x81-0xFE) followed by each byte; 0 where iconv refuses the
-    // pair (unmapped, user-defined, or no trail byte).
+    // The unit of each lead byte (0x81-0xFE) followed by each byte; 0 where the second byte is
+    // no trail byte.
     char16_t pairUnits[126][256];
-    // The unit of each byte from 0x80 on that forms no pair: the euro sign for 0x80, else '?'.
+    // The unit of each byte from 0x80 on that forms no pair: the euro sign for 0x80, U+F8F5 for
+    // 0xFF, else '?'.
     char16_t loneHighByteUnits[128];
     // The code of each UTF-16 unit from 0x80 on: one byte in the low byte, or lead << 8 | trail;
     // 0 where GBK lacks the character (surrogates included).

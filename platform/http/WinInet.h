@@ -2,6 +2,14 @@
 
 #include <cstdint>
 
+#ifdef _WIN32
+
+// The system's WinInet.
+#include <windows.h>
+#include <wininet.h>
+
+#else
+
 // The WinInet functions and constants that the program uses, with Windows' names and
 // values. The Linux build implements them over libcurl; a Windows build links WinInet.
 
@@ -98,3 +106,5 @@ BOOL InternetCloseHandle(HINTERNET internet);
 // over the limit), ERROR_INTERNET_CONNECTION_ABORTED (no connection, or the response was refused or
 // cut), ERROR_INVALID_HANDLE.
 DWORD GetLastError();
+
+#endif

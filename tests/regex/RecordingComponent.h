@@ -17,7 +17,7 @@ class RecordingComponent final : public IDispatch {
         ++alive;
     }
 
-    HRESULT QueryInterface(REFIID iid, void** object) override {
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
         if (!(iid == IID_IUnknown || iid == IID_IDispatch)) {
             *object = nullptr;
             return E_NOINTERFACE;
@@ -26,8 +26,8 @@ class RecordingComponent final : public IDispatch {
         *object = static_cast<IDispatch*>(this);
         return S_OK;
     }
-    ULONG AddRef() override { return ++references; }
-    ULONG Release() override {
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++references; }
+    ULONG STDMETHODCALLTYPE Release() override {
         ULONG left = --references;
         if (left == 0) {
             --alive;
@@ -36,8 +36,18 @@ class RecordingComponent final : public IDispatch {
         return left;
     }
 
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
+        *count = 0;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) override {
+        *info = nullptr;
+        return E_NOTIMPL;
+    }
+
     // Knows every name.
-    HRESULT GetIDsOfNames(REFIID, LPOLESTR* names, UINT, LCID, DISPID* ids) override {
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR* names, UINT, LCID,
+                                            DISPID* ids) override {
         std::string name;
         for (const OLECHAR* unit = names[0]; *unit != 0; ++unit) {
             name += char(*unit);
@@ -53,8 +63,8 @@ class RecordingComponent final : public IDispatch {
         return S_OK;
     }
 
-    HRESULT Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* parameters, VARIANT* result,
-                   EXCEPINFO*, UINT*) override {
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* parameters,
+                                     VARIANT* result, EXCEPINFO*, UINT*) override {
         const std::string& name = members.at(std::size_t(id - 1));
         std::string line = name + (flags == DISPATCH_PROPERTYPUT ? "=" : "(");
         for (UINT i = parameters->cArgs; i-- > 0;) {
@@ -69,7 +79,9 @@ class RecordingComponent final : public IDispatch {
             return DISP_E_MEMBERNOTFOUND;
         }
         result->vt = VT_BSTR;
-        result->bstrVal = SysAllocStringLen(answer->second.data(), UINT(answer->second.size()));
+        // UTF-16 is char16_t here and wchar_t on Windows.
+        result->bstrVal = SysAllocStringLen(reinterpret_cast<const OLECHAR*>(answer->second.data()),
+                                            UINT(answer->second.size()));
         return S_OK;
     }
 

@@ -5,6 +5,7 @@
 
 #include "regex/RegexObject.h"
 #include "tests/regex/RecordingComponent.h"
+#include "tests/support/Services.h"
 
 namespace {
 
@@ -99,11 +100,17 @@ struct ReadRow {
 };
 
 TEST(RegexObject, ReadsMatchesGroupsAndTheirBytePositions) {
+    // Windows' component searches the NUL unit that ends the subject too, so "$" is not right
+    // after the last character; ours stops before it.
+    const bool searchesTheNul = onWindowsServices();
     const ReadRow table[] = {
         {"second match", "c", "abcabc", false, 2, 0, "c", 5},
         {"first match", "c", "abcabc", false, 1, 0, "c", 2},
         // The search starts where the match begins, not one byte earlier.
-        {"match at the end", "a$", "aa", false, 1, 0, "a", 1},
+        {"match at the end", "a$", "aa", false, 1, 0, searchesTheNul ? "" : "a",
+         searchesTheNul ? 0 : 1},
+        {"match before the NUL unit", "a.$", "aa", false, 1, 0, searchesTheNul ? "a" : "aa",
+         searchesTheNul ? 1 : 0},
         {"group from its match on", "a(b)", "bab", false, 1, 1, "b", 2},
         // Double-byte characters before the match shift bytes against UTF-16 units.
         {"after a CJK character", "a", "中a", false, 1, 0, "a", 2},
@@ -211,16 +218,21 @@ struct FailureRow {
     Text pattern;
     Text text;
     bool componentExists;
+    bool runaway = false;
 };
 
 TEST(RegexObject, FailsQuietlyWithoutACollection) {
     const FailureRow table[] = {
         {"pattern that does not compile", "value=(.*?", "value=1", true},
         // Exponential backtracking reaches the component's limit and gives up at once.
-        {"runaway backtracking", "^(a+)+$", Text(60, 'a') + "!", true},
+        {"runaway backtracking", "^(a+)+$", Text(60, 'a') + "!", true, true},
         {"component that cannot be made", "a", "a", false},
     };
     for (const FailureRow& row : table) {
+        // Windows' component has no backtracking limit; the run would take ages.
+        if (row.runaway && onWindowsServices()) {
+            continue;
+        }
         std::optional<MissingComponent> missing;
         if (!row.componentExists) {
             missing.emplace();

@@ -1,19 +1,13 @@
 #include "tests/support/LoopbackServer.h"
 
 #include <algorithm>
-#include <arpa/inet.h>
 #include <atomic>
 #include <cctype>
-#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <list>
 #include <mutex>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <thread>
-#include <unistd.h>
 
 #include "tests/support/Wait.h"
 
@@ -32,7 +26,8 @@ std::size_t contentLength(const std::string& head) {
 
 } // namespace
 
-ServerConnection::ServerConnection(int socket, std::function<void(std::string_view)> record)
+ServerConnection::ServerConnection(SocketHandle socket,
+                                   std::function<void(std::string_view)> record)
     : socket(socket), record(std::move(record)) {}
 
 ServerConnection::~ServerConnection() {
@@ -45,13 +40,10 @@ std::string ServerConnection::readSome(std::size_t limit) {
         unread.erase(0, bytes.size());
         return bytes;
     }
-    if (socket < 0)
+    if (socket == noSocket)
         return {};
     std::string bytes(limit, '\0');
-    ssize_t count;
-    do {
-        count = ::recv(socket, bytes.data(), limit, 0);
-    } while (count < 0 && errno == EINTR);
+    long count = receiveSome(socket, bytes.data(), limit);
     bytes.resize(count > 0 ? static_cast<std::size_t>(count) : 0);
     record(bytes);
     return bytes;
@@ -79,10 +71,8 @@ std::string ServerConnection::readRequest() {
 }
 
 bool ServerConnection::send(std::string_view bytes) {
-    while (!bytes.empty() && socket >= 0) {
-        ssize_t count = ::send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-        if (count < 0 && errno == EINTR)
-            continue;
+    while (!bytes.empty() && socket != noSocket) {
+        long count = sendSome(socket, bytes.data(), bytes.size());
         if (count <= 0)
             return false;
         bytes.remove_prefix(static_cast<std::size_t>(count));
@@ -99,8 +89,7 @@ bool ServerConnection::waitForClose(int milliseconds) {
     long long deadline = monotonicMilliseconds() + milliseconds;
     for (;;) {
         long long left = deadline - monotonicMilliseconds();
-        pollfd wait{socket, POLLIN, 0};
-        if (left <= 0 || ::poll(&wait, 1, static_cast<int>(left)) == 0)
+        if (left <= 0 || waitReadable(&socket, 1, static_cast<int>(left)) == 0)
             return false;
         if (readSome().empty())
             return true;
@@ -108,27 +97,26 @@ bool ServerConnection::waitForClose(int milliseconds) {
 }
 
 void ServerConnection::close() {
-    if (socket >= 0)
-        ::close(socket);
-    socket = -1;
+    if (socket != noSocket)
+        closeSocket(socket);
+    socket = noSocket;
 }
 
 void ServerConnection::reset() {
-    linger abort{1, 0}; // closing with a zero linger time sends RST
-    if (socket >= 0)
-        ::setsockopt(socket, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+    if (socket != noSocket)
+        resetOnClose(socket);
     close();
 }
 
 struct LoopbackServer::State {
     Handler handler;
-    int listener = -1;
-    int wakeRead = -1, wakeWrite = -1;
+    SocketHandle listener = noSocket;
+    SocketHandle wake[2] = {noSocket, noSocket}; // a byte on wake[1] stops the acceptor
     int port = 0;
     std::string host;
     mutable std::mutex lock;
     std::vector<std::string> received;
-    std::vector<int> sockets; // open connections, to wake on stop
+    std::vector<SocketHandle> sockets; // open connections, to wake on stop
     struct Running {
         std::thread thread;
         std::atomic<bool> finished{false};
@@ -150,15 +138,14 @@ struct LoopbackServer::State {
 
     void acceptLoop() {
         for (;;) {
-            pollfd waits[2] = {{listener, POLLIN, 0}, {wakeRead, POLLIN, 0}};
-            if (::poll(waits, 2, -1) < 0 && errno != EINTR)
+            const SocketHandle waits[2] = {listener, wake[0]};
+            int ready = waitReadable(waits, 2, -1);
+            if (ready < 0 || (ready & 2) != 0)
                 return;
-            if (waits[1].revents != 0)
-                return;
-            if (waits[0].revents == 0)
+            if (ready == 0)
                 continue;
-            int socket = ::accept(listener, nullptr, nullptr);
-            if (socket < 0)
+            SocketHandle socket = acceptOn(listener);
+            if (socket == noSocket)
                 continue;
             reapFinished();
             std::lock_guard guard(lock);
@@ -173,7 +160,7 @@ struct LoopbackServer::State {
         }
     }
 
-    void serve(int socket, int index) {
+    void serve(SocketHandle socket, int index) {
         ServerConnection connection(socket, [this, index](std::string_view bytes) {
             std::lock_guard guard(lock);
             received[index].append(bytes);
@@ -190,50 +177,38 @@ LoopbackServer::LoopbackServer(Handler handler, const std::string& host, int por
     : state(std::make_shared<State>()) {
     state->handler = std::move(handler);
     state->host = host;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    int pipeEnds[2];
-    if (::inet_pton(AF_INET, host.c_str(), &address.sin_addr) != 1 || ::pipe(pipeEnds) != 0)
+    SocketHandle listener = listenOn(host, port, &state->port);
+    if (listener == noSocket)
         return;
-    state->wakeRead = pipeEnds[0];
-    state->wakeWrite = pipeEnds[1];
-    int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    int reuse = 1;
-    ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
-    socklen_t length = sizeof address;
-    if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(listener, 64) != 0 ||
-        ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        ::close(listener);
+    if (!connectedPair(state->wake)) {
+        closeSocket(listener);
         return;
     }
     state->listener = listener;
-    state->port = ntohs(address.sin_port);
     state->acceptor = std::thread([s = state.get()] { s->acceptLoop(); });
 }
 
 LoopbackServer::~LoopbackServer() {
     if (state->acceptor.joinable()) {
         char stop = 1;
-        (void)!::write(state->wakeWrite, &stop, 1);
+        sendSome(state->wake[1], &stop, 1);
         state->acceptor.join();
     }
     {
         std::lock_guard guard(state->lock);
-        for (int socket : state->sockets)
-            ::shutdown(socket, SHUT_RDWR);
+        for (SocketHandle socket : state->sockets)
+            shutdownSocket(socket);
     }
     for (State::Running& handler : state->handlers)
         handler.thread.join();
-    for (int descriptor : {state->listener, state->wakeRead, state->wakeWrite}) {
-        if (descriptor >= 0)
-            ::close(descriptor);
+    for (SocketHandle socket : {state->listener, state->wake[0], state->wake[1]}) {
+        if (socket != noSocket)
+            closeSocket(socket);
     }
 }
 
 bool LoopbackServer::listening() const {
-    return state->listener >= 0;
+    return state->listener != noSocket;
 }
 
 int LoopbackServer::port() const {
@@ -315,15 +290,5 @@ LoopbackServer::Handler sendForever(std::string head, std::string piece, int pau
 }
 
 int refusedPort() {
-    int probe = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int port = 0;
-    if (::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    ::close(probe);
-    return port;
+    return closedLoopbackPort();
 }

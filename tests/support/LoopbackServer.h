@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/Sockets.h"
+
 // A raw HTTP test server on a loopback address. It accepts connections on a port of its
 // own, runs the test's handler for each connection on a thread of its own, and records
 // every byte each connection received, so a test sees the exact request and answers with
@@ -19,7 +21,7 @@
 
 class ServerConnection {
   public:
-    explicit ServerConnection(int socket, std::function<void(std::string_view)> record);
+    explicit ServerConnection(SocketHandle socket, std::function<void(std::string_view)> record);
     ~ServerConnection();
     ServerConnection(const ServerConnection&) = delete;
     ServerConnection& operator=(const ServerConnection&) = delete;
@@ -42,7 +44,7 @@ class ServerConnection {
     void reset();
 
   private:
-    int socket;
+    SocketHandle socket;
     std::string unread; // bytes received beyond the last request
     std::function<void(std::string_view)> record;
 };

@@ -1,12 +1,11 @@
 #include "tests/support/Wait.h"
 
-#include <ctime>
-#include <unistd.h>
+#include <chrono>
+#include <thread>
 
 long long monotonicMilliseconds() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 bool waitUntil(const std::function<bool()>& done, int timeoutMs,
@@ -18,7 +17,7 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMs,
         if (between)
             between();
         else
-            usleep(20000);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return true;
 }

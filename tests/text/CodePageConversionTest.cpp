@@ -55,7 +55,7 @@ TEST(CodePageConversion, Utf8ToGbk) {
          "a\xE0\xB8\x81"
          "b",
          "a?b"},
-        {"outside the BMP is one character", "\xF0\x9F\x98\x80!", "?!"},
+        {"outside the BMP is one ? a UTF-16 unit", "\xF0\x9F\x98\x80!", "?\?!"},
         {"invalid UTF-8 becomes ?",
          "a\xFF"
          "b",
@@ -140,8 +140,8 @@ TEST(CodePageConversion, Utf16ToCodePageStopsAtNulUnit) {
 // Long texts convert piece by piece; no cut between pieces may split a character.
 TEST(CodePageConversion, LongTextsConvertAsInOneGo) {
     std::mt19937 random(936);
-    // GBK with no byte below 0x40 for long stretches, then with such bytes now and then.
-    const std::string_view gbkAlphabets[] = {"\xD6\xD0\xCE\xC4\x81\x40\xFE\xA1\x80\xFF\x7F",
+    // GBK with no ASCII for long stretches, then with ASCII and stray leads now and then.
+    const std::string_view gbkAlphabets[] = {"\xD6\xD0\xCE\xC4\x81\x80\xFE\xA1\x80\xFF",
                                              "\xD6\xD0\xCE\xC4\x81\x40\xFE ab\n"};
     // UTF-8 with runs of continuation bytes and broken sequences, then mostly well formed.
     const std::string_view utf8Alphabets[] = {"\xE4\xB8\xAD\x80\xBF\xC3\xF0\x9F\x98\xED\xA0",
@@ -170,7 +170,8 @@ TEST(CodePageConversion, GbkRoundTripsThroughUtf16) {
         }
     }
     all += "\x80 ascii";
-    EXPECT_EQ(all.size(), 21791u * 2 + 7);
+    // Every code with a trail byte: 21791 characters and 2149 private-use ones.
+    EXPECT_EQ(all.size(), 126u * 190 * 2 + 7);
     EXPECT_EQ(utf16ToCodePage(codePageToUtf16(all, 936), 936), all);
     EXPECT_EQ(utf16BytesToGbkText(gbkToUtf16(all)), all);
     EXPECT_EQ(utf8ToGbk(utf16ToCodePage(gbkToUtf16(all), 65001)), all);

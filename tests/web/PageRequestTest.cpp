@@ -3,6 +3,7 @@
 
 #include "platform/http/WinInet.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/Services.h"
 #include "web/PageRequest.h"
 
 namespace {
@@ -17,6 +18,41 @@ Text filled(Text pattern, const LoopbackServer& server, const Text& address = {}
             pattern.replace(at, marker.size(), value);
     }
     return pattern;
+}
+
+// A request as far as Windows' WinInet promises it: the request line, the caller's header lines
+// in their order (spelt "Name: value"), the lines WinInet adds itself (Host, Content-Length)
+// wherever it puts them, and the body. Our layer's exact bytes are compared on Linux.
+Text asPromised(const Text& request) {
+    const std::size_t headEnd = request.find("\r\n\r\n");
+    if (headEnd == Text::npos) {
+        return request;
+    }
+    Text callers, added;
+    std::size_t at = request.find("\r\n");
+    const Text requestLine = request.substr(0, at);
+    while (at < headEnd) {
+        const std::size_t next = request.find("\r\n", at + 2);
+        Text line = request.substr(at + 2, next - at - 2);
+        const std::size_t colon = line.find(':');
+        if (colon != Text::npos) {
+            const std::size_t value = line.find_first_not_of(' ', colon + 1);
+            line = line.substr(0, colon) + ": " + (value == Text::npos ? "" : line.substr(value));
+        }
+        const bool system = line.starts_with("Host:") || line.starts_with("Content-Length:");
+        (system ? added : callers) += line + "\n";
+        at = next;
+    }
+    return requestLine + "\n" + callers + "added by the system:\n" + added + "body:\n" +
+           request.substr(headEnd + 4);
+}
+
+void expectRequest(const Text& received, const Text& expected, const char* name) {
+    if (onWindowsServices()) {
+        EXPECT_EQ(asPromised(received), asPromised(expected)) << name;
+    } else {
+        EXPECT_EQ(received, expected) << name;
+    }
 }
 
 // The shared cookie store outlives requests: each test starts a fresh session.
@@ -44,8 +80,10 @@ TEST_F(PageRequest, DefaultRequestAndThePlatformsCookies) {
 }
 
 TEST_F(PageRequest, SuppliedCookiesStandInForTheSharedStore) {
+    // The path makes the cookie apply to every route: Wine's default path is the whole request
+    // path, not its folder.
     LoopbackServer server(serveRoutes({
-        {"/set", httpResponse("", "Set-Cookie: shared=1\r\n")},
+        {"/set", httpResponse("", "Set-Cookie: shared=1; path=/\r\n")},
         {"/own", httpResponse("", "Set-Cookie: own=2\r\n")},
         {"/show", httpResponse("")},
     }));
@@ -109,11 +147,12 @@ TEST_F(PageRequest, RequestBuiltFromTheOptions) {
         {"cookies supplied empty", "http://{host}/", 0, "", std::nullopt, "", std::nullopt,
          "GET / HTTP/1.1\r\nHost: {host}\r\n" + agentLine + defaults + "\r\n\r\n", defaults,
          std::nullopt},
-        // The Cookie line is added whatever the block already holds.
+        // The Cookie line is added whatever the block already holds. Wine's WinInet lets a later
+        // line of the block replace an earlier one of the same name.
         {"a cookie line of the caller's too", "http://{host}/", 0, "", "Cookie: z=0", "a=1",
          std::nullopt,
-         "GET / HTTP/1.1\r\nHost: {host}\r\n" + agentLine + "Cookie: z=0\r\n" + defaults +
-             "\r\nCookie: a=1\r\n\r\n",
+         "GET / HTTP/1.1\r\nHost: {host}\r\n" + agentLine +
+             (onWindowsServices() ? "" : "Cookie: z=0\r\n") + defaults + "\r\nCookie: a=1\r\n\r\n",
          "Cookie: z=0\r\n" + defaults + "\r\nCookie: a=1", std::nullopt},
         {"post text", "http://{host}/f", 1, "a=1&b=2", std::nullopt, std::nullopt, Bytes(),
          "POST /f HTTP/1.1\r\nHost: {host}\r\n" + agentLine + defaults +
@@ -149,7 +188,7 @@ TEST_F(PageRequest, RequestBuiltFromTheOptions) {
                                          .extraHeaders = extraHeaders ? &*extraHeaders : &block,
                                          .postBytes = postBytes ? &*postBytes : nullptr});
         EXPECT_EQ(body, "ok") << c.name;
-        EXPECT_EQ(server.received(0), filled(c.expectedRequest, server, address)) << c.name;
+        expectRequest(server.received(0), filled(c.expectedRequest, server, address), c.name);
         EXPECT_EQ(extraHeaders.value_or(block), filled(c.expectedBlock, server, address)) << c.name;
         EXPECT_EQ(postBytes, c.expectedPostBytes) << c.name;
     }
@@ -160,10 +199,13 @@ TEST_F(PageRequest, SecureAddressesSpeakTls) {
     Text returnedHeaders = "unset";
     EXPECT_EQ(
         fetchPage("HTTPS://" + tls.hostAndPort() + "/", {.returnedHeaders = &returnedHeaders}), "");
-    ASSERT_EQ(tls.connectionCount(), 1);
-    EXPECT_EQ(tls.received(0).substr(0, 1), "\x16"); // a TLS ClientHello, not a GET
-    // The handshake fails, so no headers could be read.
-    EXPECT_EQ(returnedHeaders, blankText(5000));
+    ASSERT_EQ(tls.connectionCount(), tlsHandshakeAttempts());
+    for (int attempt = 0; attempt < tlsHandshakeAttempts(); ++attempt) {
+        EXPECT_EQ(tls.received(attempt).substr(0, 1), "\x16"); // a TLS ClientHello, not a GET
+    }
+    // The handshake fails, so no headers could be read: our layer refuses the query, Wine's
+    // WinInet answers it with an empty head.
+    EXPECT_EQ(returnedHeaders, onWindowsServices() ? "\r\n" : blankText(5000));
 }
 
 TEST_F(PageRequest, DefaultPortsOfTheSchemes) {
@@ -174,7 +216,7 @@ TEST_F(PageRequest, DefaultPortsOfTheSchemes) {
         GTEST_SKIP() << "ports 80 and 443 need privileges here";
     EXPECT_EQ(fetchPageText("127.0.0.77/x"), "on 80");
     EXPECT_EQ(fetchPageText("https://127.0.0.77/"), "");
-    EXPECT_EQ(tls.connectionCount(), 1);
+    EXPECT_EQ(tls.connectionCount(), tlsHandshakeAttempts());
 }
 
 TEST_F(PageRequest, ProxyPerScheme) {
@@ -208,17 +250,28 @@ TEST_F(PageRequest, TheHostOfTheAddressIsTheOnlyHostAsked) {
         // Nor a@127.0.0.1 the host 127.0.0.1 with the user a.
         {"http://a@{host}/", false},
     };
+    // Windows asks the proxy for the server name as it is; our layer cannot put such a name
+    // into an address and fails the send, as for a name that does not resolve.
+    const bool proxyAskedForTheWholeName = onWindowsServices();
     for (const Case& c : cases) {
         Text address = filled(c.address, server);
         Text extraHeaders;
+        const bool answered = c.throughProxy && proxyAskedForTheWholeName;
         EXPECT_EQ(fetchPage(address, {.extraHeaders = &extraHeaders,
                                       .proxy = c.throughProxy ? server.hostAndPort() : ""}),
-                  "")
+                  answered ? "ok" : "")
             << address;
         // Only the send failed, as for a name that does not resolve.
         EXPECT_NE(extraHeaders, "") << address;
     }
-    EXPECT_EQ(server.connectionCount(), 0) << server.received(0);
+    if (proxyAskedForTheWholeName) {
+        ASSERT_EQ(server.connectionCount(), 1);
+        EXPECT_TRUE(server.received(0).starts_with(
+            "GET http://x.y.z?q=1:80/ HTTP/1.1\r\nHost: x.y.z?q=1\r\n"))
+            << server.received(0);
+    } else {
+        EXPECT_EQ(server.connectionCount(), 0) << server.received(0);
+    }
 }
 
 TEST_F(PageRequest, NoVariableWrittenWhenNoConnectionCanBeOpened) {

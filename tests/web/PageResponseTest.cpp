@@ -4,6 +4,7 @@
 #include "platform/http/WinInet.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/RequestBounds.h"
+#include "tests/support/Services.h"
 #include "web/PageRequest.h"
 
 namespace {
@@ -17,14 +18,21 @@ class PageResponse : public testing::Test {
 };
 
 // A response whose raw header block, as the client reports it (status line and header
-// lines, each ended by CRLF), is exactly `length` bytes long and sets a cookie.
+// lines, each ended by CRLF), is exactly `length` bytes long and sets a cookie. The padding
+// goes in lines of at most 1000 bytes: Wine's WinInet cuts longer lines.
 Text responseWithHeaderBlockOf(int length, const Text& body) {
     Text head =
         "HTTP/1.1 200 OK\r\nSet-Cookie: k=v\r\nContent-Length: " + std::to_string(body.size()) +
         "\r\n";
-    Text padLine = "X-Pad: \r\n";
-    Text pad(length - head.size() - padLine.size(), 'p');
-    return head + "X-Pad: " + pad + "\r\n\r\n" + body;
+    const std::size_t padLine = 9; // "X-Pad: " and CRLF around the padding
+    std::size_t left = length - head.size();
+    while (left > 0) {
+        // The last line takes the rest, never less than an empty line's bytes.
+        const std::size_t line = left > 1000 + padLine ? 1000 : left;
+        head += "X-Pad: " + Text(line - padLine, 'p') + "\r\n";
+        left -= line;
+    }
+    return head + "\r\n" + body;
 }
 
 } // namespace
@@ -72,8 +80,11 @@ TEST_F(PageResponse, HeaderBufferOfFiveThousandBytes) {
         bool fits; // with its NUL
     };
     const Case cases[] = {{4998, true}, {4999, true}, {5000, false}, {6000, false}};
+    // Wine's WinInet reports the block with the empty line that ends it.
+    const int endingLine = onWindowsServices() ? 2 : 0;
     for (const Case& c : cases) {
-        LoopbackServer server(replyWith(responseWithHeaderBlockOf(c.blockLength, "body")));
+        LoopbackServer server(
+            replyWith(responseWithHeaderBlockOf(c.blockLength - endingLine, "body")));
         Text returnedCookies, returnedHeaders;
         EXPECT_EQ(fetchPage(server.url(), {.returnedCookies = &returnedCookies,
                                            .returnedHeaders = &returnedHeaders}),
@@ -107,7 +118,7 @@ TEST_F(PageResponse, RedirectFollowedOrNot) {
     }
     // A plain address may be redirected to a secure one.
     fetchPage(server.url("/secure"));
-    EXPECT_EQ(tls.connectionCount(), 1);
+    EXPECT_EQ(tls.connectionCount(), tlsHandshakeAttempts());
 }
 
 TEST_F(PageResponse, BodiesAsTheyArrive) {
@@ -124,7 +135,6 @@ TEST_F(PageResponse, BodiesAsTheyArrive) {
         const char* name;
         LoopbackServer::Handler handler;
         Bytes body;
-        DWORD waitMs = RequestBounds::defaultWaitMs; // short only where the row waits it out
     };
     const Case cases[] = {
         {"a zero byte", replyWith(httpResponse(Bytes("a\0b", 3))), Bytes("a\0b", 3)},
@@ -133,16 +143,8 @@ TEST_F(PageResponse, BodiesAsTheyArrive) {
         {"20 MB", replyWith(httpResponse(large)), large},
         {"64 MiB, the most a body may hold", replyWith(httpResponse(limit)), limit},
         {"closed in the middle", replyWith(promise + part), part},
-        {"stalls in the middle",
-         [&](ServerConnection& connection) {
-             connection.readRequest();
-             connection.send(promise + part);
-             connection.waitForClose();
-         },
-         part, 300},
     };
     for (const Case& c : cases) {
-        RequestBounds bounds(c.waitMs);
         LoopbackServer server(c.handler);
         Bytes body = fetchPage(server.url());
         EXPECT_EQ(body.size(), c.body.size()) << c.name;
@@ -151,6 +153,20 @@ TEST_F(PageResponse, BodiesAsTheyArrive) {
 
     LoopbackServer server(replyWith(httpResponse(Bytes("a\0b", 3))));
     EXPECT_EQ(fetchPageText(server.url()), "a"); // the text ends before the zero byte
+}
+
+TEST_F(PageResponse, ABodyThatStallsEndsWithWhatArrived) {
+    if (onWindowsServices()) {
+        GTEST_SKIP() << "Wine ignores a receive timeout set for the whole process";
+    }
+    const Text part(3000, 'x');
+    RequestBounds bounds(300);
+    LoopbackServer server([&](ServerConnection& connection) {
+        connection.readRequest();
+        connection.send("HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n" + part);
+        connection.waitForClose();
+    });
+    EXPECT_TRUE(fetchPage(server.url()) == part);
 }
 
 TEST_F(PageResponse, FailedSendStillWritesTheVariables) {
@@ -162,7 +178,8 @@ TEST_F(PageResponse, FailedSendStillWritesTheVariables) {
                             .extraHeaders = &extraHeaders,
                             .returnedHeaders = &returnedHeaders});
     EXPECT_EQ(body, "");
-    EXPECT_EQ(returnedHeaders, blankText(5000));
+    // Wine's WinInet answers the header query of a failed send with an empty head.
+    EXPECT_EQ(returnedHeaders, onWindowsServices() ? "\r\n" : blankText(5000));
     EXPECT_EQ(returnedCookies, "");
     EXPECT_EQ(cookies, "a=1");
     EXPECT_EQ(extraHeaders.substr(0, 13), "Accept: */*\r\n");

@@ -26,7 +26,8 @@ struct OwnedVariant {
 inline OwnedVariant stringVariant(std::u16string_view text) {
     OwnedVariant variant;
     variant.value.vt = VT_BSTR;
-    variant.value.bstrVal = SysAllocStringLen(text.data(), UINT(text.size()));
+    variant.value.bstrVal =
+        SysAllocStringLen(reinterpret_cast<const OLECHAR*>(text.data()), UINT(text.size()));
     return variant;
 }
 
@@ -107,7 +108,7 @@ inline std::string describe(const VARIANT& variant) {
 // Looks `name` up and invokes it with `arguments` in call order; a put names its value.
 inline HRESULT invokeByName(IDispatch* object, std::u16string name, WORD flags,
                             std::vector<const VARIANT*> arguments, VARIANT* result) {
-    LPOLESTR names[] = {name.data()};
+    LPOLESTR names[] = {reinterpret_cast<LPOLESTR>(name.data())};
     DISPID id = DISPID_UNKNOWN;
     HRESULT found = object->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);
     if (FAILED(found)) {

@@ -1,0 +1,12 @@
+#pragma once
+
+// Whether the tests run on Windows' own services (code pages, WinInet, COM) rather than on the
+// Linux layers, for the few rows where the two answer differently and neither is wrong.
+// The build chooses the definition.
+bool onWindowsServices();
+
+// Connections that one failed TLS handshake takes: Wine's WinInet tries once more in a
+// compatible mode.
+inline int tlsHandshakeAttempts() {
+    return onWindowsServices() ? 2 : 1;
+}

@@ -1,0 +1,5 @@
+#include "tests/support/Services.h"
+
+bool onWindowsServices() {
+    return true;
+}
