@@ -31,23 +31,36 @@ window.RufflePlayer.config = {
 <script src="quorvel-ruffle://player/ruffle.js"></script>
 </head><body><script>
 let player = null;
-function play(movie) {
+// Hands the movie to the player. Answers "" once the player has started on it, else what
+// stopped it: after an error inside Ruffle its WebAssembly refuses every later movie on this
+// page ("Ruffle is panicking!"), so only a fresh page plays again.
+async function play(movie) {
     if (!window.RufflePlayer.newest) {
         document.body.style.color = "#fff";
         document.body.textContent = "Ruffle, the Flash player, is missing beside the program.";
-        return;
+        return "";
     }
-    // A player that met an error keeps showing it: a new one takes the next movie.
-    if (player && player.shadowRoot && player.shadowRoot.getElementById("panic")) {
-        player.remove();
-        player = null;
+    const panel = player && player.shadowRoot && player.shadowRoot.getElementById("panic");
+    if (panel)
+        return panelReason(player.shadowRoot.getElementById("panic-details-content") || panel);
+    try {
+        if (!player) {
+            player = window.RufflePlayer.newest().createPlayer();
+            document.body.appendChild(player);
+        }
+        // The movie's own relative loads go to its folder, as when it was the page itself.
+        await player.ruffle().load({ url: movie, base: new URL(".", movie).href });
+        return "";
+    } catch (error) {
+        return String((error && error.message) || error) || "an error";
     }
-    if (!player) {
-        player = window.RufflePlayer.newest().createPlayer();
-        document.body.appendChild(player);
-    }
-    // The movie's own relative loads go to its folder, as when it was the page itself.
-    player.ruffle().load({ url: movie, base: new URL(".", movie).href });
+}
+
+function panelReason(panel) {
+    const text = panel.textContent.replace(/\s+/g, " ").trim();
+    const reason = /Error message: (.*?)(?: Error stack:| #|$)/.exec(text) ||
+                   /# Error Info (.*?)(?: #|$)/.exec(text);
+    return (reason ? reason[1] : text).slice(0, 300) || "an error";
 }
 </script></body></html>
 )html";
@@ -56,6 +69,7 @@ struct PlayerState {
     enum class Page { Absent, Loading, Ready };
     Page page = Page::Absent; // the player page in the view
     std::string movie;        // shown by the player, or waiting for the page
+    bool pageRenewed = false; // the page was loaded afresh for this movie after an error
 };
 
 PlayerState& playerStateOf(WebKitWebView* view) {
@@ -88,14 +102,43 @@ void allowMovieHost(WebKitWebView* view, const char* movieUri) {
         g_uri_unref(uri);
 }
 
+void loadPlayerPage(WebKitWebView* view) {
+    playerStateOf(view).page = PlayerState::Page::Loading;
+    webkit_web_view_load_html(view, playerPage, flashPlayerAddress);
+}
+
+// The player page's answer to play(): empty, or the error that stopped its player. Such an
+// error comes of Ruffle under load as much as of the movie: the movie is tried once more on a
+// fresh page, and the next movie gets one too.
+void playerAnswered(GObject* source, GAsyncResult* result, gpointer) {
+    auto* view = WEBKIT_WEB_VIEW(source);
+    JSCValue* answer = webkit_web_view_call_async_javascript_function_finish(view, result, nullptr);
+    char* error = answer && jsc_value_is_string(answer) ? jsc_value_to_string(answer) : nullptr;
+    if (answer)
+        g_object_unref(answer);
+    PlayerState& state = playerStateOf(view);
+    // The view may have gone on to another page, or to a fresh player, in the meantime.
+    if (error && *error && state.page == PlayerState::Page::Ready &&
+        isPlayerPage(webkit_web_view_get_uri(view))) {
+        if (state.pageRenewed) {
+            g_printerr("quorvel: the Flash player stopped again (%s)\n", error);
+        } else {
+            g_printerr("quorvel: the Flash player stopped (%s); starting it afresh\n", error);
+            state.pageRenewed = true;
+            loadPlayerPage(view);
+        }
+    }
+    g_free(error);
+}
+
 void handMovie(WebKitWebView* view, const std::string& movie) {
     allowMovieHost(view, movie.c_str());
     GVariantBuilder arguments;
     g_variant_builder_init(&arguments, G_VARIANT_TYPE("a{sv}"));
     g_variant_builder_add(&arguments, "{sv}", "movie", g_variant_new_string(movie.c_str()));
-    webkit_web_view_call_async_javascript_function(view, "play(movie);", -1,
+    webkit_web_view_call_async_javascript_function(view, "return play(movie);", -1,
                                                    g_variant_builder_end(&arguments), nullptr,
-                                                   nullptr, nullptr, nullptr, nullptr);
+                                                   nullptr, nullptr, playerAnswered, nullptr);
 }
 
 void followPlayerPage(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
@@ -160,14 +203,14 @@ void flashLoadMovie(WebKitWebView* view, const char* movieUri) {
     flashPrepareView(view);
     PlayerState& state = playerStateOf(view);
     state.movie = movieUri ? movieUri : "";
+    state.pageRenewed = false;
     if (state.page == Page::Ready) {
         // A navigation still on its way would take the player away.
         if (webkit_web_view_is_loading(view))
             webkit_web_view_stop_loading(view);
         handMovie(view, state.movie);
     } else if (state.page == Page::Absent) {
-        state.page = Page::Loading;
-        webkit_web_view_load_html(view, playerPage, flashPlayerAddress);
+        loadPlayerPage(view);
     }
     // A page on its way takes the movie when it has loaded.
 }

@@ -209,8 +209,45 @@ TEST_F(FlashViewTest, MissingMovieAfterAGoodOneShowsTheErrorAndTheNextStillPlays
     EXPECT_TRUE(showsMovie(0xe02020, "good"));
     flashOpenAddress(view, server->url("/gone.swf").c_str());
     EXPECT_TRUE(showsPanic());
+    // What an error inside Ruffle can leave behind: no player on this page starts again.
+    evaluateScript(view, "window.RufflePlayer.newest = () => ({ createPlayer() { throw 1; } })");
     flashOpenAddress(view, serveMovie("/better.swf", 0xe020e0).c_str());
     EXPECT_TRUE(showsMovie(0xe020e0, "better"));
+    EXPECT_FALSE(webProcessEnded);
+}
+
+TEST_F(FlashViewTest, AMovieWhosePlayerCannotStartPlaysOnAFreshPage) {
+    flashOpenAddress(view, serveMovie("/before.swf", 0xe02020).c_str());
+    EXPECT_TRUE(showsMovie(0xe02020, "before"));
+    // What an error inside Ruffle leaves behind: every later player on this page refuses to
+    // start ("Ruffle is panicking!").
+    evaluateScript(view, R"js(
+        player.remove();
+        player = null;
+        window.RufflePlayer.newest = () => ({
+            createPlayer() { throw new Error("Ruffle is panicking!"); } }))js");
+    flashOpenAddress(view, serveMovie("/after.swf", 0x20e0e0).c_str());
+    EXPECT_TRUE(showsMovie(0x20e0e0, "after"));
+    EXPECT_STREQ(flashShownAddress(view), server->url("/after.swf").c_str());
+}
+
+TEST_F(FlashViewTest, MoviesInQuickSuccessionEndWithTheLastOneAlone) {
+    flashOpenAddress(view, serveMovie("/settled.swf", 0xe02020).c_str());
+    EXPECT_TRUE(showsMovie(0xe02020, "settled"));
+    // Each address arrives while the player is still starting the one before.
+    const std::pair<const char*, MovieColour> hurried[] = {
+        {"/hurried1.swf", 0x20e0e0}, {"/hurried2.swf", 0xe0e020}, {"/hurried3.swf", 0xe020e0}};
+    for (auto [path, box] : hurried)
+        flashOpenAddress(view, serveMovie(path, box).c_str());
+    EXPECT_TRUE(showsMovie(0xe020e0, "hurried"));
+    // One movie runs: no instance was left behind drawing or playing beside it.
+    EXPECT_EQ(evaluateScript(view, R"js(
+        String(document.querySelectorAll("ruffle-player").length + " " +
+               document.querySelector("ruffle-player").shadowRoot.querySelectorAll("canvas")
+                   .length))js"),
+              "1 1");
+    flashOpenAddress(view, serveMovie("/calm.swf", 0x20e020).c_str());
+    EXPECT_TRUE(showsMovie(0x20e020, "calm"));
     EXPECT_FALSE(webProcessEnded);
 }
 
