@@ -38,9 +38,9 @@ void flashPrepareView(WebKitWebView* view);
 bool isFlashAddress(const char* uri);
 
 // Shows the movie at `movieUri` in the view through Ruffle: handed to the player page when
-// the view shows it, else after loading the page. A player that met an error is replaced by
-// a fresh page for the next movie (said on stderr). The movie may read its own host only, as
-// if the page were there.
+// the view shows it, else after loading the page. A player stopped by an error is replaced by
+// a fresh page, once for each movie asked for, and the movie handed to it (said on stderr).
+// The movie may read its own host only, as if the page were there.
 void flashLoadMovie(WebKitWebView* view, const char* movieUri);
 
 // Loads `uri` in the view: a Flash address through flashLoadMovie, anything else as an
