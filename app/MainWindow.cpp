@@ -9,17 +9,8 @@ std::int32_t hotkeyId = 0;
 
 namespace {
 
-int intProperty(WindowRuntime& runtime, Control target, int number) {
-    PropertyValue value = runtime.readProperty(target, number);
-    const int* integer = std::get_if<int>(&value);
-    return integer ? *integer : 0;
-}
 
-struct Place {
-    int left, top, width, height;
-};
-
-ControlForm control(Control id, ControlKind kind, Control parent, Place place,
+ControlForm control(Control id, ControlKind kind, Control parent, ScreenArea place,
                     const Text& text = {}, bool tabStop = false) {
     ControlForm form;
     form.id = id;
@@ -92,13 +83,13 @@ void layoutControls(WindowRuntime& runtime) {
 }
 
 void onAddressKey(WindowRuntime& runtime, int keyCode, int) {
-    if (keyCode == 13)
+    if (keyCode == VirtualKey::enter)
         resolveVideoAddress(runtime);
 }
 
 void toggleAddressBar(WindowRuntime& runtime, int eventId, int) {
     if (eventId != hotkeyId)
         return;
-    bool showing = intProperty(runtime, Control::AddressBar, Property::visible) == 1;
+    bool showing = readIntProperty(runtime, Control::AddressBar, Property::visible) == 1;
     runtime.writeProperty(Control::AddressBar, Property::visible, showing ? 0 : 1);
 }

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "app/WindowRuntime.h"
+#include "platform/window/WindowRuntime.h"
 
 // The identifier of the registered F11 hotkey: 0 until the start-up checks store what
 // registerHotkey returned. The program's only global variable.

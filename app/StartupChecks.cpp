@@ -12,17 +12,14 @@ namespace {
 
 constexpr char offlineMessage[] = "未检测到网络…";
 constexpr char offlineTitle[] = "无网络：";
-constexpr int stopStyle = 16; // MB_OK with the stop icon
+constexpr int stopStyle = BoxStyle::ok | BoxStyle::iconStop;
 constexpr char updateQuestion[] = "软件已更新，是否更新最新版本？";
-constexpr char updateTitle[] = "Dravik提示：";
-constexpr int questionStyle = 36; // MB_YESNO with the question icon
+constexpr int questionStyle = BoxStyle::yesNo | BoxStyle::iconQuestion;
 constexpr char noDownloadMessage[] = "未找到下载地址。";
 
 constexpr char versionLeftMarker[] = "title content-title\">";
 constexpr char versionRightMarker[] = "</h2>";
 constexpr char downloadLinkPattern[] = "clearfix\"> <p>(.*?)</p> </div>";
-
-constexpr int f11Key = 122;
 
 // The version the maker's page publishes, as GBK; empty when the page or a marker is missing.
 Text publishedVersion(WindowRuntime& runtime) {
@@ -40,7 +37,7 @@ void openDownload(WindowRuntime& runtime, RegexObject& linkRegex) {
     linkRegex.create(downloadLinkPattern, pageText);
     Text link = linkRegex.subMatchText(1, 1);
     if (link.empty() || !runtime.openInBrowser(link)) {
-        runtime.messageBox(noDownloadMessage, stopStyle, updateTitle);
+        runtime.messageBox(noDownloadMessage, stopStyle, programBoxTitle);
         return;
     }
     runtime.destroyWindow(Control::MainWindow);
@@ -61,12 +58,12 @@ void runStartupChecks(WindowRuntime& runtime) {
     // that does not exist and close the program for it.
     Text published = publishedVersion(runtime);
     if (!published.empty() && compareText(published, versionMarker) != 0) {
-        if (runtime.messageBox(updateQuestion, questionStyle, updateTitle) == boxYes)
+        if (runtime.messageBox(updateQuestion, questionStyle, programBoxTitle) == boxYes)
             openDownload(runtime, linkRegex);
     }
 
     runtime.writeProperty(Control::MainWindow, Property::alwaysOnTop, 1);
     WindowHandle mainHandle = runtime.windowHandle(Control::MainWindow);
     WindowHandle labelHandle = runtime.windowHandle(Control::AddressLabel);
-    hotkeyId = runtime.registerHotkey(mainHandle, labelHandle, 0, f11Key);
+    hotkeyId = runtime.registerHotkey(mainHandle, labelHandle, 0, VirtualKey::f11);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/WindowRuntime.h"
+#include "platform/window/WindowRuntime.h"
 
 // Handler of MainWindow created: ends the program when offline, offers a newer version,
 // then keeps the window on top and registers F11.

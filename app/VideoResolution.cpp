@@ -1,7 +1,5 @@
 #include "app/VideoResolution.h"
 
-#include <variant>
-
 #include "app/ServiceHosts.h"
 #include "regex/RegexObject.h"
 #include "text/CodePageConversion.h"
@@ -9,8 +7,7 @@
 
 namespace {
 
-constexpr char boxTitle[] = "Dravik提示：";
-constexpr int exclamationStyle = 48; // MB_OK with the exclamation icon
+constexpr int exclamationStyle = BoxStyle::ok | BoxStyle::iconExclamation;
 constexpr char tutorialKeyword[] = "教程";
 constexpr char tutorialMessage[] = "教程视频已打开。显示隐藏搜索拦按F11";
 constexpr char wrongAddressMessage[] = "请输入正确的优酷、土豆、爱奇艺视频网址！";
@@ -19,13 +16,6 @@ constexpr char wrongAddressMessage[] = "请输入正确的优酷、土豆、爱�
 constexpr char youkuPagePattern[] = "value=\"http://(.*?)swf\" >";
 constexpr char tudouPagePattern[] = ",icode: '(.*?)' ";
 constexpr char iqiyiVideoIdPattern[] = "videoid=\"(.*?)\" data";
-
-Text textProperty(WindowRuntime& runtime, Control target, int number) {
-    PropertyValue value = runtime.readProperty(target, number);
-    if (const Text* text = std::get_if<Text>(&value))
-        return *text;
-    return {};
-}
 
 void showPlayer(WindowRuntime& runtime, const Text& address) {
     runtime.writeProperty(Control::PlayerView, Property::url, address);
@@ -44,15 +34,15 @@ Text iqiyiAddressPattern() {
 void tellUser(WindowRuntime& runtime, const Text& typed) {
     runtime.writeProperty(Control::MainWindow, Property::alwaysOnTop, 0);
     if (compareText(typed, tutorialKeyword) == 0) {
-        Text shown = textProperty(runtime, Control::PlayerView, Property::url);
+        Text shown = readTextProperty(runtime, Control::PlayerView, Property::url);
         // Away from the tutorial the user hears about it both before and after the switch.
         if (findText(shown, tutorialVideoCode, 1) < 1) {
-            runtime.messageBox(tutorialMessage, exclamationStyle, boxTitle);
+            runtime.messageBox(tutorialMessage, exclamationStyle, programBoxTitle);
             showPlayer(runtime, tutorialAddress);
         }
-        runtime.messageBox(tutorialMessage, exclamationStyle, boxTitle);
+        runtime.messageBox(tutorialMessage, exclamationStyle, programBoxTitle);
     } else {
-        runtime.messageBox(wrongAddressMessage, exclamationStyle, boxTitle);
+        runtime.messageBox(wrongAddressMessage, exclamationStyle, programBoxTitle);
     }
     runtime.writeProperty(Control::MainWindow, Property::alwaysOnTop, 1);
 }
@@ -60,7 +50,7 @@ void tellUser(WindowRuntime& runtime, const Text& typed) {
 // Plays the typed page through the first rule that applies, or tells the user.
 void playOrTellUser(WindowRuntime& runtime, RegexObject& youkuRegex, RegexObject& tudouRegex,
                     RegexObject& iqiyiRegex) {
-    Text typed = textProperty(runtime, Control::AddressEdit, Property::content);
+    Text typed = readTextProperty(runtime, Control::AddressEdit, Property::content);
     Text pageText = utf8ToGbk(fetchPageText(typed));
 
     // The page decides which rule plays, whatever host was typed.

@@ -23,12 +23,6 @@ bool readInteger(const SettingValues& values, const char* name, int& number) {
     return std::to_string(number) == found->second && number >= -farthest && number <= farthest;
 }
 
-int readProperty(WindowRuntime& runtime, int number) {
-    PropertyValue value = runtime.readProperty(Control::MainWindow, number);
-    const int* integer = std::get_if<int>(&value);
-    return integer ? *integer : 0;
-}
-
 long long overlap(const ScreenArea& a, const ScreenArea& b) {
     long long width = std::min(a.left + a.width, b.left + b.width) - std::max(a.left, b.left);
     long long height = std::min(a.top + a.height, b.top + b.height) - std::max(a.top, b.top);
@@ -67,8 +61,8 @@ WindowSettings readWindowSettings(WindowRuntime& runtime) {
 bool saveWindowSettings(WindowRuntime& runtime, WindowSettings& settings) {
     if (settings.rememberPlace && runtime.windowHandle(Control::MainWindow) != 0) {
         settings.place = {
-            readProperty(runtime, Property::left), readProperty(runtime, Property::top),
-            readProperty(runtime, Property::width), readProperty(runtime, Property::height)};
+            readIntProperty(runtime, Control::MainWindow, Property::left), readIntProperty(runtime, Control::MainWindow, Property::top),
+            readIntProperty(runtime, Control::MainWindow, Property::width), readIntProperty(runtime, Control::MainWindow, Property::height)};
         settings.hasPlace = settings.place.width > 0 && settings.place.height > 0;
     }
     SettingValues values{{rememberName, settings.rememberPlace ? "1" : "0"},

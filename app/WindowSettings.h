@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/WindowRuntime.h"
+#include "platform/window/WindowRuntime.h"
 
 // What the user chose in the address bar's menu, and the place the window remembers.
 struct WindowSettings {

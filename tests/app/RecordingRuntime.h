@@ -4,7 +4,7 @@
 #include <map>
 #include <utility>
 
-#include "app/WindowRuntime.h"
+#include "platform/window/WindowRuntime.h"
 
 // A window runtime without a window: it keeps the properties in a table, answers message
 // boxes from a script, serves canned files, and writes one line per effect into `log`.

@@ -1,0 +1,43 @@
+#include "platform/window/gtk/NetworkServicesGtk.h"
+
+#include <gio/gio.h>
+#include <gtk/gtk.h>
+
+#include "platform/window/WebAddress.h"
+#include "platform/window/WebRequests.h"
+#include "platform/window/gtk/GtkRuntime.h"
+#include "platform/window/gtk/Utf8CrossingGtk.h"
+
+#ifndef QUORVEL_ONLINE_PROBE
+#define QUORVEL_ONLINE_PROBE "http://www.baidu.com/"
+#endif
+
+bool openWithDefaultBrowser(const Text& address) {
+    // Never the system's general opener with whatever a web page said: only web addresses,
+    // and only to the browser.
+    if (!isWebAddress(address))
+        return false;
+    GdkAppLaunchContext* context = gdk_display_get_app_launch_context(gdk_display_get_default());
+    bool launched = g_app_info_launch_default_for_uri(utf8FromText(address).c_str(),
+                                                      G_APP_LAUNCH_CONTEXT(context), nullptr);
+    g_object_unref(context);
+    return launched;
+}
+
+bool GtkWindowRuntime::isOnline() {
+    if (!g_network_monitor_get_network_available(g_network_monitor_get_default()))
+        return false;
+    return addressOpens(QUORVEL_ONLINE_PROBE);
+}
+
+bool GtkWindowRuntime::openInBrowser(const Text& address) {
+    return openWithDefaultBrowser(address);
+}
+
+Bytes GtkWindowRuntime::httpReadFile(const Text& address) {
+    return readWholeFile(address);
+}
+
+Bytes GtkWindowRuntime::convertEncoding(const Bytes& bytes, const Text& from, const Text& to) {
+    return convertCharset(bytes, from, to);
+}
