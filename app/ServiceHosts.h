@@ -1,7 +1,9 @@
 #pragma once
 
-// The program's fixed addresses: the services' hosts, the tutorial player and the version
-// that this build is.
+// versionMarker and versionPageAddress, chosen when the program is configured.
+#include "generated/BuildConstants.h"
+
+// The program's fixed addresses: the services' hosts, the tutorial player.
 
 // The first service's (Youku's) embeddable player.
 inline constexpr char youkuPlayerHost[] = "player.youku.com";
@@ -16,9 +18,3 @@ inline constexpr char tutorialVideoCode[] = "XNzk3NjU5MDc2";
 // The player the window opens with and that typing "教程" brings back.
 inline constexpr char tutorialAddress[] =
     "http://player.youku.com/player.php/sid/XNzk3NjU5MDc2/v.swf";
-
-// This build's version, 4.1.0.6 without the points; current when the published text equals it.
-inline constexpr char versionMarker[] = "4106";
-// The maker's page that publishes the current version and its download link; chosen when the
-// program is configured, and empty (a page that cannot be fetched) when none was given.
-extern const char* const versionPageAddress;

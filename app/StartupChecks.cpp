@@ -6,8 +6,6 @@
 #include "text/CodePageConversion.h"
 #include "text/TextBetween.h"
 
-const char* const versionPageAddress = QUORVEL_VERSION_PAGE;
-
 namespace {
 
 constexpr char offlineMessage[] = "未检测到网络…";

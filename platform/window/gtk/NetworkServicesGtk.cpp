@@ -3,14 +3,11 @@
 #include <gio/gio.h>
 #include <gtk/gtk.h>
 
+#include "generated/BuildConstants.h"
 #include "platform/window/WebAddress.h"
 #include "platform/window/WebRequests.h"
 #include "platform/window/gtk/GtkRuntime.h"
 #include "platform/window/gtk/Utf8CrossingGtk.h"
-
-#ifndef QUORVEL_ONLINE_PROBE
-#define QUORVEL_ONLINE_PROBE "http://www.baidu.com/"
-#endif
 
 bool openWithDefaultBrowser(const Text& address) {
     // Never the system's general opener with whatever a web page said: only web addresses,
@@ -27,7 +24,7 @@ bool openWithDefaultBrowser(const Text& address) {
 bool GtkWindowRuntime::isOnline() {
     if (!g_network_monitor_get_network_available(g_network_monitor_get_default()))
         return false;
-    return addressOpens(QUORVEL_ONLINE_PROBE);
+    return addressOpens(onlineProbeAddress);
 }
 
 bool GtkWindowRuntime::openInBrowser(const Text& address) {
