@@ -93,6 +93,17 @@ void Win32WindowRuntime::runMessageLoop() {
     looping = false;
 }
 
+bool Win32WindowRuntime::runPendingMessage() {
+    MSG message;
+    if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+        return false;
+    if (!takeKeyboardMessage(message)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return true;
+}
+
 void Win32WindowRuntime::raiseSizeChanged() {
     reportedWidth = clientWidth(Control::MainWindow);
     reportedHeight = clientHeight(Control::MainWindow);

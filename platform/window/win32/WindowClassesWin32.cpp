@@ -54,11 +54,12 @@ HFONT createFormFont() {
     LOGFONTW font{};
     if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
         font = metrics.lfMessageFont;
-    else
-        font.lfHeight = -12;
-    // The form was drawn for 9 points of a Chinese font; asking for the character set lets the
-    // system pick one that has the captions' characters on any system locale.
+    // The form was drawn for 9 points (12 pixels) of a Chinese font; asking for the character
+    // set lets the system pick a face that has the captions' characters on any system locale.
+    font.lfHeight = -12;
+    font.lfWidth = 0;
     font.lfCharSet = GB2312_CHARSET;
+    font.lfQuality = CLEARTYPE_QUALITY;
     return CreateFontIndirectW(&font);
 }
 
