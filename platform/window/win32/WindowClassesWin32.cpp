@@ -32,10 +32,9 @@ void registerClass(const wchar_t* name, UINT style) {
     if (name == mainWindowClass) {
         // The program's icon is its first icon resource.
         windowClass.hIcon = LoadIconW(windowClass.hInstance, MAKEINTRESOURCEW(1));
-        windowClass.hIconSm = static_cast<HICON>(LoadImageW(windowClass.hInstance,
-                                                            MAKEINTRESOURCEW(1), IMAGE_ICON,
-                                                            GetSystemMetrics(SM_CXSMICON),
-                                                            GetSystemMetrics(SM_CYSMICON), 0));
+        windowClass.hIconSm = static_cast<HICON>(
+            LoadImageW(windowClass.hInstance, MAKEINTRESOURCEW(1), IMAGE_ICON,
+                       GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
     }
     RegisterClassExW(&windowClass);
 }

@@ -33,7 +33,10 @@ TEST(RuntimeServicesWin32Test, ConvertEncodingBetweenTheProgramsCharacterSets) {
         {"GBK", "UTF-8", "教程 a", "\xe6\x95\x99\xe7\xa8\x8b a"},
         {"utf-8", "gbk", "x", "x"}, // names in any case
         // Hangul is not in GBK: '?' for each character the target lacks, the rest kept.
-        {"UTF-8", "GBK", "a\xed\x95\x9c" "b", "a?b"},
+        {"UTF-8", "GBK",
+         "a\xed\x95\x9c"
+         "b",
+         "a?b"},
         {"UTF-8", "UTF-8", "", ""},
         {"UTF-8", "Big5", "x", ""}, // a name the program does not use
         {"latin1", "GBK", "x", ""},
@@ -95,8 +98,7 @@ BOOL CALLBACK addStaticText(HWND child, LPARAM texts) {
 std::thread answerBox(const std::wstring& title, int button, ShownBox& shown) {
     return std::thread([title, button, &shown] {
         HWND box = nullptr;
-        waitUntil([&] { return (box = FindWindowW(L"#32770", title.c_str())) != nullptr; },
-                  20000);
+        waitUntil([&] { return (box = FindWindowW(L"#32770", title.c_str())) != nullptr; }, 20000);
         if (!box)
             return;
         shown.title = title;
@@ -115,12 +117,12 @@ TEST(RuntimeServicesWin32Test, MessageBoxesAreTheSystemsWithTheirAnswers) {
         int button, answer;
     };
     const Row rows[] = {
-        {"未检测到网络…", "无网络：", BoxStyle::ok | BoxStyle::iconStop, L"\u65e0\u7f51\u7edc\uff1a",
-         L"\u672a\u68c0\u6d4b\u5230\u7f51\u7edc\u2026", IDOK, boxOk},
+        {"未检测到网络…", "无网络：", BoxStyle::ok | BoxStyle::iconStop,
+         L"\u65e0\u7f51\u7edc\uff1a", L"\u672a\u68c0\u6d4b\u5230\u7f51\u7edc\u2026", IDOK, boxOk},
         // No title: the system's own word for a notice.
         {"a", "", BoxStyle::okCancel, L"\u4fe1\u606f\uff1a", L"a", IDCANCEL, boxCancel},
-        {"b", "Dravik提示：", BoxStyle::yesNo | BoxStyle::iconQuestion,
-         L"Dravik\u63d0\u793a\uff1a", L"b", IDNO, boxNo},
+        {"b", "Dravik提示：", BoxStyle::yesNo | BoxStyle::iconQuestion, L"Dravik\u63d0\u793a\uff1a",
+         L"b", IDNO, boxNo},
         {"c", "Dravik提示：", BoxStyle::yesNo | BoxStyle::systemModal, L"Dravik\u63d0\u793a\uff1a",
          L"c", IDYES, boxYes},
     };

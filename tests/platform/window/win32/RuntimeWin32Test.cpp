@@ -1,7 +1,10 @@
 // The Windows runtime for real: the main window's form on user32 under Wine, on a private X
 // desktop (wine_desktop.py starts it), read back through the system's own calls.
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -38,13 +41,62 @@ std::wstring textOf(HWND window) {
     return text;
 }
 
-// Presses and releases `key` as the keyboard would.
+// Presses `keys` in their order and releases them in the other, as the keyboard would.
+void pressKeys(std::initializer_list<WORD> keys) {
+    std::vector<INPUT> inputs;
+    for (WORD key : keys) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = key;
+        inputs.push_back(input);
+    }
+    for (auto key = std::rbegin(keys); key != std::rend(keys); ++key) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = *key;
+        input.ki.dwFlags = KEYEVENTF_KEYUP;
+        inputs.push_back(input);
+    }
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
 void pressKey(WORD key) {
-    INPUT input[2] = {};
-    input[0].type = input[1].type = INPUT_KEYBOARD;
-    input[0].ki.wVk = input[1].ki.wVk = key;
-    input[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    SendInput(2, input, sizeof(INPUT));
+    pressKeys({key});
+}
+
+// A click of the right mouse button in the middle of `window`.
+void rightClick(HWND window) {
+    RECT place{};
+    GetWindowRect(window, &place);
+    INPUT inputs[3] = {};
+    for (INPUT& input : inputs)
+        input.type = INPUT_MOUSE;
+    // Absolute places count the screen from 0 to 65535.
+    inputs[0].mi.dx =
+        ((place.left + place.right) / 2) * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
+    inputs[0].mi.dy =
+        ((place.top + place.bottom) / 2) * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
+    inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    inputs[1].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN;
+    inputs[2].mi.dwFlags = MOUSEEVENTF_RIGHTUP;
+    SendInput(3, inputs, sizeof(INPUT));
+}
+
+// Waits on its own thread for a popup menu to show, then closes it with Esc as a person would.
+std::thread closeMenuWhenShown(std::atomic<bool>& shown) {
+    return std::thread([&shown] {
+        HWND menu = nullptr;
+        waitUntil(
+            [&] {
+                menu = FindWindowW(L"#32768", nullptr);
+                return menu && IsWindowVisible(menu);
+            },
+            10000);
+        if (!menu || !IsWindowVisible(menu))
+            return;
+        shown = true;
+        pressKey(VK_ESCAPE);
+    });
 }
 
 // A fresh folder for the user's application data, so that every test starts as a new user.
@@ -66,11 +118,16 @@ class RuntimeWin32Test : public ::testing::Test {
         form.created = [] {
             runtime().writeProperty(Control::MainWindow, Property::alwaysOnTop, 1);
             hotkeyId = runtime().registerHotkey(runtime().windowHandle(Control::MainWindow),
-                                                runtime().windowHandle(Control::AddressLabel),
-                                                0, VirtualKey::f11);
+                                                runtime().windowHandle(Control::AddressLabel), 0,
+                                                VirtualKey::f11);
         };
         form.closing = [this] { ++closings; };
-        for (ControlForm& control : form.controls)
+        for (ControlForm& control : form.controls) {
+            if (control.id == Control::AddressBar)
+                control.contextMenu = [this, menu = control.contextMenu] {
+                    ++menus;
+                    return menu();
+                };
             if (control.id == Control::AddressEdit)
                 control.keyPressed = [this](int keyCode, int shiftState) {
                     keys.push_back(keyCode);
@@ -80,10 +137,11 @@ class RuntimeWin32Test : public ::testing::Test {
                         openAfterQueuing = runtime().windowHandle(Control::MainWindow) != 0;
                     }
                 };
+        }
         runtime().loadWindow(form);
-        ASSERT_TRUE(runEventsUntil([] { return IsWindowVisible(runtime().windowOf(
-                                                   Control::MainWindow)) != FALSE; },
-                                   10000));
+        ASSERT_TRUE(runEventsUntil(
+            [] { return IsWindowVisible(runtime().windowOf(Control::MainWindow)) != FALSE; },
+            10000));
     }
 
     void TearDown() override {
@@ -103,6 +161,7 @@ class RuntimeWin32Test : public ::testing::Test {
 
     std::filesystem::path applicationData;
     int closings = 0;
+    int menus = 0; // the bar's context menu asked for
     std::vector<int> keys;
     bool openAfterQueuing = false;
 };
@@ -203,8 +262,8 @@ TEST_F(RuntimeWin32Test, KeysArriveAsTheProgramsEvents) {
     SetFocus(runtime().windowOf(Control::AddressEdit));
     pressKey('A');
     pressKey(VK_RETURN);
-    EXPECT_TRUE(runEventsUntil([&] { return runtime().windowHandle(Control::MainWindow) == 0; },
-                               10000));
+    EXPECT_TRUE(
+        runEventsUntil([&] { return runtime().windowHandle(Control::MainWindow) == 0; }, 10000));
     EXPECT_EQ(keys, (std::vector<int>{'A', VirtualKey::enter}));
     EXPECT_TRUE(openAfterQueuing);
     EXPECT_EQ(closings, 1);
@@ -215,11 +274,50 @@ TEST_F(RuntimeWin32Test, EscapeClosesTheWindowOnce) {
     SetForegroundWindow(main);
     ASSERT_TRUE(runEventsUntil([&] { return GetForegroundWindow() == main; }, 10000));
     pressKey(VK_ESCAPE);
-    EXPECT_TRUE(runEventsUntil([&] { return runtime().windowHandle(Control::MainWindow) == 0; },
-                               10000));
+    EXPECT_TRUE(
+        runEventsUntil([&] { return runtime().windowHandle(Control::MainWindow) == 0; }, 10000));
     EXPECT_EQ(closings, 1);
     // The window took the key before the edit box saw it.
     EXPECT_TRUE(keys.empty());
+}
+
+TEST_F(RuntimeWin32Test, TheBarsMenuOpensFromTheMouseAndTheKeyboard) {
+    HWND main = runtime().windowOf(Control::MainWindow);
+    HWND button = runtime().windowOf(Control::PlayButton);
+    SetForegroundWindow(main);
+    ASSERT_TRUE(runEventsUntil([&] { return GetForegroundWindow() == main; }, 10000));
+    struct Row {
+        const char* how;
+        std::function<void()> open;
+    };
+    const Row rows[] = {
+        // The label lets the click through to the bar; the button passes the menu up to it.
+        {"right click on the label", [] { rightClick(runtime().windowOf(Control::AddressLabel)); }},
+        {"right click on the button", [&] { rightClick(button); }},
+        {"Shift+F10 on the button",
+         [&] {
+             SetFocus(button);
+             pressKeys({VK_SHIFT, VK_F10});
+         }},
+        {"the Menu key on the button",
+         [&] {
+             SetFocus(button);
+             pressKey(VK_APPS);
+         }},
+    };
+    for (const Row& row : rows) {
+        int before = menus;
+        std::atomic<bool> shown = false;
+        std::thread closing = closeMenuWhenShown(shown);
+        row.open();
+        EXPECT_TRUE(runEventsUntil([&] { return menus == before + 1 && shown; }, 10000)) << row.how;
+        closing.join();
+    }
+    // Each Esc closed its menu only.
+    EXPECT_TRUE(runEventsUntil(
+        [&] { return IsWindowVisible(FindWindowW(L"#32768", nullptr)) == FALSE; }, 10000));
+    EXPECT_NE(runtime().windowHandle(Control::MainWindow), 0u);
+    EXPECT_EQ(closings, 0);
 }
 
 } // namespace
