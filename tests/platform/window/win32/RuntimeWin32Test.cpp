@@ -1,6 +1,7 @@
 // The Windows runtime for real: the main window's form on user32 under Wine, on a private X
 // desktop (wine_desktop.py starts it), read back through the system's own calls.
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -113,6 +114,11 @@ class RuntimeWin32Test : public ::testing::Test {
   protected:
     void SetUp() override {
         applicationData = freshApplicationData();
+        load();
+    }
+
+    // Loads the main window's form as the program does, with the settings saved so far.
+    void load() {
         WindowForm form = mainWindowForm(runtime());
         // What the start-up checks do last, without the network.
         form.created = [] {
@@ -121,7 +127,10 @@ class RuntimeWin32Test : public ::testing::Test {
                                                 runtime().windowHandle(Control::AddressLabel), 0,
                                                 VirtualKey::f11);
         };
-        form.closing = [this] { ++closings; };
+        form.closing = [this, save = form.closing] {
+            ++closings;
+            save();
+        };
         for (ControlForm& control : form.controls) {
             if (control.id == Control::AddressBar)
                 control.contextMenu = [this, menu = control.contextMenu] {
@@ -142,6 +151,18 @@ class RuntimeWin32Test : public ::testing::Test {
         ASSERT_TRUE(runEventsUntil(
             [] { return IsWindowVisible(runtime().windowOf(Control::MainWindow)) != FALSE; },
             10000));
+    }
+
+    void close() {
+        runtime().destroyWindow(Control::MainWindow);
+        ASSERT_TRUE(
+            runEventsUntil([] { return runtime().windowHandle(Control::MainWindow) == 0; }, 10000));
+    }
+
+    RECT frame() {
+        RECT place{};
+        GetWindowRect(runtime().windowOf(Control::MainWindow), &place);
+        return place;
     }
 
     void TearDown() override {
@@ -318,6 +339,64 @@ TEST_F(RuntimeWin32Test, TheBarsMenuOpensFromTheMouseAndTheKeyboard) {
         [&] { return IsWindowVisible(FindWindowW(L"#32768", nullptr)) == FALSE; }, 10000));
     EXPECT_NE(runtime().windowHandle(Control::MainWindow), 0u);
     EXPECT_EQ(closings, 0);
+}
+
+TEST_F(RuntimeWin32Test, TheWindowOpensCentredOrWhereItWasRemembered) {
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    std::vector<ScreenArea> areas = runtime().monitorWorkAreas();
+    ASSERT_FALSE(areas.empty());
+    EXPECT_EQ(areas.front().left, work.left);
+    EXPECT_EQ(areas.front().top, work.top);
+    EXPECT_EQ(areas.front().width, work.right - work.left);
+    EXPECT_EQ(areas.front().height, work.bottom - work.top);
+
+    // A new user's window: the form's frame size, in the middle of the primary work area.
+    RECT opened = frame();
+    EXPECT_EQ(opened.right - opened.left, 685);
+    EXPECT_EQ(opened.bottom - opened.top, 485);
+    EXPECT_LE(std::abs((opened.left + opened.right) - (work.left + work.right)), 1);
+    EXPECT_LE(std::abs((opened.top + opened.bottom) - (work.top + work.bottom)), 1);
+
+    // Remembered: it opens there, and the place it has when it closes is saved.
+    close();
+    ASSERT_TRUE(runtime().writeSettings(
+        {{"remember", "1"}, {"left", "50"}, {"top", "60"}, {"width", "700"}, {"height", "500"}}));
+    load();
+    RECT placed = frame();
+    EXPECT_EQ(placed.left, 50);
+    EXPECT_EQ(placed.top, 60);
+    EXPECT_EQ(placed.right - placed.left, 700);
+    EXPECT_EQ(placed.bottom - placed.top, 500);
+    runtime().writeProperty(Control::MainWindow, Property::left, 80);
+    runtime().writeProperty(Control::MainWindow, Property::top, 90);
+    ASSERT_TRUE(runEventsUntil([&] { return frame().left == 80 && frame().top == 90; }, 10000));
+    close();
+    SettingValues saved = runtime().readSettings();
+    EXPECT_EQ(saved["left"], "80");
+    EXPECT_EQ(saved["top"], "90");
+    EXPECT_EQ(saved["width"], "700");
+}
+
+TEST_F(RuntimeWin32Test, OpacityLayersTheWholeWindowAndOpaqueIsPlain) {
+    HWND main = runtime().windowOf(Control::MainWindow);
+    struct Row {
+        int percent;
+        bool layered;
+        BYTE alpha;
+    };
+    for (Row row : {Row{80, true, 204}, Row{40, true, 102}, Row{100, false, 0}}) {
+        runtime().setWindowOpacity(Control::MainWindow, row.percent);
+        EXPECT_EQ((GetWindowLongW(main, GWL_EXSTYLE) & WS_EX_LAYERED) != 0, row.layered)
+            << row.percent;
+        BYTE alpha = 0;
+        DWORD flags = 0;
+        if (row.layered) {
+            ASSERT_TRUE(GetLayeredWindowAttributes(main, nullptr, &alpha, &flags));
+            EXPECT_EQ(alpha, row.alpha) << row.percent;
+            EXPECT_EQ(flags, static_cast<DWORD>(LWA_ALPHA)) << row.percent;
+        }
+    }
 }
 
 } // namespace
