@@ -176,14 +176,14 @@ int GtkWindowRuntime::clientWidth(Control target) {
     if (target == Control::MainWindow)
         return window ? currentWidth : 0;
     const ControlState* state = stateOf(target);
-    return state ? state->width : 0;
+    return state ? state->stored.place.width : 0;
 }
 
 int GtkWindowRuntime::clientHeight(Control target) {
     if (target == Control::MainWindow)
         return window ? currentHeight : 0;
     const ControlState* state = stateOf(target);
-    return state ? state->height : 0;
+    return state ? state->stored.place.height : 0;
 }
 
 WindowHandle GtkWindowRuntime::windowHandle(Control target) {

@@ -5,6 +5,7 @@
 
 #include <gtk/gtk.h>
 
+#include "platform/window/StoredProperties.h"
 #include "platform/window/WindowRuntime.h"
 #include "platform/window/gtk/GlobalHotkeysGtk.h"
 
@@ -47,9 +48,7 @@ class GtkWindowRuntime final : public WindowRuntime {
         GtkWidget* widget = nullptr;       // placed in the parent's area
         GtkWidget* area = nullptr;         // a group box's own area for its children
         GtkWidget* border = nullptr;       // a group box's frame line
-        int left = 0, top = 0, width = 0, height = 0;
-        PropertyValue tag = Text{};
-        int mousePointer = 0;
+        StoredProperties stored;
         Text url; // a web browser's address as last written or shown
     };
 

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include "platform/window/StoredProperties.h"
 #include "platform/window/WindowRuntime.h"
 #include "platform/window/win32/BrowserHostWin32.h"
 
@@ -48,9 +49,7 @@ class Win32WindowRuntime final : public WindowRuntime {
     struct ControlState {
         const ControlForm* form = nullptr; // in `form`; null for the window's own state
         HWND window = nullptr;
-        int left = 0, top = 0, width = 0, height = 0;
-        PropertyValue tag = Text{};
-        int mousePointer = 0;
+        StoredProperties stored;
         Text url; // a web browser's address as last written
         std::unique_ptr<BrowserHost> browser;
     };
