@@ -5,6 +5,7 @@
 
 #include <gtk/gtk.h>
 
+#include "platform/window/HandlerNesting.h"
 #include "platform/window/StoredProperties.h"
 #include "platform/window/WindowRuntime.h"
 #include "platform/window/gtk/GlobalHotkeysGtk.h"
@@ -99,10 +100,8 @@ class GtkWindowRuntime final : public WindowRuntime {
     int currentWidth = 0, currentHeight = 0;     // the client area as last configured
     int reportedWidth = -1, reportedHeight = -1; // as size changed last reported it
     bool alwaysOnTop = false;
-    bool closeQueued = false;
-    bool closingRaised = false;
     bool loaded = false; // created has run and size changed been raised once
-    int handlerDepth = 0;
+    HandlerNesting handlers;
     GMainLoop* loop = nullptr;
     GlobalHotkeys hotkeys;
     struct HotkeyReceiver {
