@@ -37,6 +37,18 @@ long statusArgument(const DISPPARAMS* parameters) {
     return V_I4(&number);
 }
 
+// FileDownload(ActiveDocument, Cancel): nothing is ever saved from the player area. A
+// response the control cannot show in place (a Flash movie, now that Windows has no Flash
+// Player) would otherwise ask the user where to save it; the area stays blank instead.
+void cancelSaving(const DISPPARAMS* parameters) {
+    const VARIANT* inPlace = argument(parameters, 0);
+    const VARIANT* cancel = argument(parameters, 1);
+    if (inPlace && V_VT(inPlace) == VT_BOOL && V_BOOL(inPlace) != VARIANT_FALSE)
+        return;
+    if (cancel && V_VT(cancel) == (VT_BOOL | VT_BYREF) && V_BOOLREF(cancel))
+        *V_BOOLREF(cancel) = VARIANT_TRUE;
+}
+
 } // namespace
 
 void BrowserEvents::detach() {
@@ -96,6 +108,8 @@ HRESULT BrowserEvents::Invoke(DISPID member, REFIID, LCID, WORD, DISPPARAMS* par
         if (auto callback = failed)
             callback(frameArgument(parameters), addressArgument(parameters),
                      statusArgument(parameters));
+    } else if (member == DISPID_FILEDOWNLOAD) {
+        cancelSaving(parameters);
     }
     Release();
     return S_OK;

@@ -9,8 +9,9 @@
 
 // The sink for the WebBrowser control's DWebBrowserEvents2, advised on its connection point.
 // It hands on the two events the host keeps track of, each with the frame's browser object
-// (the control itself for the top-level page) and the address; every other event is
-// accepted and ignored. A new sink holds one reference; the last Release deletes it.
+// (the control itself for the top-level page) and the address, and refuses every download
+// that would not be shown in place; every other event is accepted and ignored. A new sink holds one
+// reference; the last Release deletes it.
 class BrowserEvents final : public IDispatch {
   public:
     // A navigation reached its page (NavigateComplete2, DocumentComplete).

@@ -146,18 +146,17 @@ TEST_F(BrowserHostTest, NavigationRequestsThePageAndReportsFailures) {
         }
         const bool fails =
             runsUnderWine() ? !row.wineStatuses.empty() : row.windowsFails.value_or(false);
-        if (fails) {
-            std::optional<Failure> failure = failureFor(row.address);
-            ASSERT_TRUE(failure.has_value());
-            if (runsUnderWine())
-                EXPECT_NE(
-                    std::find(row.wineStatuses.begin(), row.wineStatuses.end(), failure->status),
-                    row.wineStatuses.end())
-                    << std::hex << failure->status;
-            else
-                EXPECT_LT(failure->status, 0) << std::hex << failure->status;
-        }
-        // While nothing else is shown, the address asked for.
+        if (!fails)
+            continue; // a page that arrives may show another address (the redirect's)
+        std::optional<Failure> failure = failureFor(row.address);
+        ASSERT_TRUE(failure.has_value());
+        if (runsUnderWine())
+            EXPECT_NE(std::find(row.wineStatuses.begin(), row.wineStatuses.end(), failure->status),
+                      row.wineStatuses.end())
+                << std::hex << failure->status;
+        else
+            EXPECT_LT(failure->status, 0) << std::hex << failure->status;
+        // Nothing else is shown: still the address asked for.
         EXPECT_EQ(host.location(), row.address);
     }
 }
