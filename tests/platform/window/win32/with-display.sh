@@ -16,6 +16,7 @@ stop() {
     rm -rf "$work"
 }
 trap stop EXIT
+trap 'exit 143' TERM INT
 
 # Xvfb writes the display number it chose to the descriptor it is given.
 exec {numberOut}>"$work/display"
