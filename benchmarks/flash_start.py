@@ -24,6 +24,7 @@ import stress_swf  # noqa: E402
 import world  # noqa: E402
 from desktop import Desktop  # noqa: E402
 from fixture_server import FixtureServer, html_page  # noqa: E402
+from processes import family  # noqa: E402
 
 VERSION_PAGE = "http://version.quorvel.test/quorvel.html"
 PROBE = "http://www.baidu.com/"
@@ -61,26 +62,6 @@ class Watch:
     def close(self):
         self.process.stdin.close()
         self.process.wait()
-
-
-def family(pid):
-    """`pid` and every process below it."""
-    children = {}
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open(f"/proc/{entry}/stat") as stat:
-                parent = int(stat.read().rsplit(")", 1)[1].split()[1])
-        except (OSError, IndexError, ValueError):
-            continue
-        children.setdefault(parent, []).append(int(entry))
-    found, todo = [], [pid]
-    while todo:
-        current = todo.pop()
-        found.append(current)
-        todo += children.get(current, [])
-    return found
 
 
 def pss_mib(pid):
