@@ -188,14 +188,16 @@ def group_update_accepted(run):
              accepted)
 
 
-def group_version_unreachable(run):
-    def nothing_asked():
-        run.requested(world.TUTORIAL)
-        run.program.main_window()
-        run.program.no_message_box(BOX_TITLE, within=2.0)
-        run.on_top()
+def nothing_asked(run):
+    """The tutorial is requested, the window shows on top and no box asks anything."""
+    run.requested(world.TUTORIAL)
+    run.program.main_window()
+    run.program.no_message_box(BOX_TITLE, within=2.0)
+    run.on_top()
 
-    run.step("an unreachable version page asks nothing", nothing_asked)
+
+def group_version_unreachable(run):
+    run.step("an unreachable version page asks nothing", lambda: nothing_asked(run))
     run.step("Esc ends the program with 0", run.escape_ends)
 
 
@@ -211,13 +213,8 @@ def group_unconfined(run, told):
     if told:
         run.step("bubblewrap cannot run: the box says so before the window shows", box_first)
 
-    def plays():
-        run.requested(world.TUTORIAL)
-        run.program.main_window()
-        run.program.no_message_box(BOX_TITLE, within=2.0)
-        run.on_top()
-
-    run.step("the tutorial player is requested and nothing more is asked", plays)
+    run.step("the tutorial player is requested and nothing more is asked",
+             lambda: nothing_asked(run))
     run.step("the web process runs unconfined: it sees the user's home",
              lambda: web_process_sees_home(run, True))
     run.step("Esc ends the program with 0", run.escape_ends)
