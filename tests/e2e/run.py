@@ -24,7 +24,7 @@ import world  # noqa: E402
 from desktop import Desktop, tool_missing, wait_for  # noqa: E402
 from fixture_server import FixtureServer  # noqa: E402
 from program import Program  # noqa: E402
-from scenarios import GROUPS  # noqa: E402
+from scenarios import GROUPS, PROGRAM_SETUP  # noqa: E402
 
 
 def parse():
@@ -56,7 +56,9 @@ class Run:
             self.server = FixtureServer(sites, log_path=os.path.join(args.artifacts,
                                                                      "requests.jsonl")).start()
             self.desktop = Desktop(workdir).start()
-            self.program = Program(self.desktop, args.program, workdir).start()
+            setup = PROGRAM_SETUP.get(args.group)
+            self.program = Program(self.desktop, args.program, workdir,
+                                   setup() if setup else None).start()
         except BaseException:
             self.close()
             raise
