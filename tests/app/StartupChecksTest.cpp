@@ -4,6 +4,7 @@
 #include "app/ServiceHosts.h"
 #include "app/StartupChecks.h"
 #include "tests/app/RecordingRuntime.h"
+#include "tests/support/Utf8Literal.h"
 
 namespace {
 
@@ -12,11 +13,6 @@ const Text question = "box 36 Dravik提示： 软件已更新，是否更新最�
 const Text noDownload = "box 16 Dravik提示： 未找到下载地址。";
 // MainWindow and AddressLabel as RecordingRuntime hands out their handles.
 const Text onTopAndHotkey[] = {"write MainWindow.29 1", "hotkey 100 102 0 122"};
-
-// Pages arrive as UTF-8 whatever this file's literals are compiled to.
-Text utf8(const char8_t* text) {
-    return reinterpret_cast<const char*>(text);
-}
 
 // A version page as the maker lays it out.
 Bytes versionPage(const Text& version, const Text& link = "http://example.test/q.exe") {
