@@ -41,11 +41,11 @@ TEST(StartupChecks, AsksOnlyWhenAVersionIsPublishedAndDiffers) {
         bool asks;
     };
     const Case cases[] = {
-        {"current", versionPage("4106"), false},
+        {"current", versionPage(versionMarker), false},
         {"newer", versionPage("4107"), true},
         {"older", versionPage("4105"), true},
         // Compared byte for byte: a stray space or full-width digits are another version.
-        {"trailing space", versionPage("4106 "), true},
+        {"trailing space", versionPage(Text(versionMarker) + " "), true},
         {"full-width digits", versionPage(utf8(u8"４１０６")), true},
         // Nothing published is not an update: an unreachable page, a page in another
         // layout, markers around nothing.
@@ -148,7 +148,7 @@ TEST(StartupChecks, YesWithoutALinkTheBrowserTakesTellsTheUserAndRunsOn) {
 
 TEST(StartupChecks, AFailedHotkeyRegistrationLeavesTheIdentifierZero) {
     RecordingRuntime runtime;
-    runtime.files[versionPageAddress] = versionPage("4106");
+    runtime.files[versionPageAddress] = versionPage(versionMarker);
     runtime.hotkeyResult = 0;
     hotkeyId = 12345;
     runStartupChecks(runtime);

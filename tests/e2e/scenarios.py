@@ -2,6 +2,7 @@
 through step by step as a user would."""
 
 import world
+from build_constants import NEWER_VERSION_MARKER, VERSION_MARKER
 from desktop import wait_for
 
 BOX_TITLE = "Dravik提示："
@@ -53,7 +54,7 @@ def group_main(run):
         run.program.no_message_box(BOX_TITLE, within=2.0)
         run.on_top()
 
-    run.step("version 4106 asks nothing and the window is on top", current_version)
+    run.step(f"version {VERSION_MARKER} asks nothing and the window is on top", current_version)
 
     if run.args.desktop_entry:
         def grouped_under_launcher():
@@ -142,7 +143,7 @@ def group_update_declined(run):
         run.expect_box(BOX_TITLE, [UPDATE_TEXT], answer="no")
         run.program.box_closed(BOX_TITLE)
 
-    run.step("version 4107 asks whether to update", asked)
+    run.step(f"version {NEWER_VERSION_MARKER} asks whether to update", asked)
 
     def runs_on():
         run.program.main_window()
@@ -183,9 +184,9 @@ def group_version_unreachable(run):
 
 # Each group: its steps, and the version the version page publishes (None: no such host).
 GROUPS = {
-    "main": (group_main, "4106"),
-    "offline": (group_offline, "4106"),
-    "update_declined": (group_update_declined, "4107"),
-    "update_accepted": (group_update_accepted, "4107"),
+    "main": (group_main, VERSION_MARKER),
+    "offline": (group_offline, VERSION_MARKER),
+    "update_declined": (group_update_declined, NEWER_VERSION_MARKER),
+    "update_accepted": (group_update_accepted, NEWER_VERSION_MARKER),
     "version_unreachable": (group_version_unreachable, None),
 }
