@@ -2,15 +2,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <iconv.h>
 
 namespace {
 
 constexpr std::size_t failed = static_cast<std::size_t>(-1);
-
-iconv_t handleOf(void* descriptor) {
-    return static_cast<iconv_t>(descriptor);
-}
 
 } // namespace
 
@@ -19,22 +14,22 @@ IconvConverter::IconvConverter(const char* to, const char* from)
 
 IconvConverter::~IconvConverter() {
     if (ready())
-        iconv_close(handleOf(descriptor));
+        iconv_close(descriptor);
 }
 
 bool IconvConverter::ready() const {
-    return handleOf(descriptor) != reinterpret_cast<iconv_t>(-1);
+    return descriptor != reinterpret_cast<iconv_t>(-1);
 }
 
 std::size_t IconvConverter::convertWhole(const void* input, std::size_t length, void* output,
                                          std::size_t room) {
     if (!ready())
         return 0;
-    iconv(handleOf(descriptor), nullptr, nullptr, nullptr, nullptr);
+    iconv(descriptor, nullptr, nullptr, nullptr, nullptr);
     char* in = static_cast<char*>(const_cast<void*>(input));
     char* out = static_cast<char*>(output);
     std::size_t outLeft = room;
-    if (iconv(handleOf(descriptor), &in, &length, &out, &outLeft) == failed || length != 0)
+    if (iconv(descriptor, &in, &length, &out, &outLeft) == failed || length != 0)
         return 0;
     return room - outLeft;
 }
@@ -43,15 +38,14 @@ void IconvConverter::convertAll(std::string_view input, const Refusal& refusal,
                                 std::string& output) {
     if (!ready())
         return;
-    iconv_t handle = handleOf(descriptor);
-    iconv(handle, nullptr, nullptr, nullptr, nullptr);
+    iconv(descriptor, nullptr, nullptr, nullptr, nullptr);
     char buffer[4096];
     char* in = const_cast<char*>(input.data());
     std::size_t inLeft = input.size();
     while (inLeft > 0) {
         char* out = buffer;
         std::size_t outLeft = sizeof buffer;
-        const std::size_t result = iconv(handle, &in, &inLeft, &out, &outLeft);
+        const std::size_t result = iconv(descriptor, &in, &inLeft, &out, &outLeft);
         output.append(buffer, static_cast<std::size_t>(out - buffer));
         if (result != failed || errno == E2BIG)
             continue;
@@ -63,18 +57,19 @@ void IconvConverter::convertAll(std::string_view input, const Refusal& refusal,
     }
     char* out = buffer;
     std::size_t outLeft = sizeof buffer;
-    iconv(handle, nullptr, nullptr, &out, &outLeft); // the closing shift sequence, if any
+    iconv(descriptor, nullptr, nullptr, &out, &outLeft); // the closing shift sequence, if any
     output.append(buffer, static_cast<std::size_t>(out - buffer));
 }
 
 IconvConverter::Reading IconvConverter::read(const unsigned char* bytes, std::size_t length) {
-    iconv_t handle = handleOf(descriptor);
-    iconv(handle, nullptr, nullptr, nullptr, nullptr);
+    if (!ready())
+        return Reading::broken;
+    iconv(descriptor, nullptr, nullptr, nullptr, nullptr);
     char* in = reinterpret_cast<char*>(const_cast<unsigned char*>(bytes));
     char buffer[64];
     char* out = buffer;
     std::size_t outLeft = sizeof buffer;
-    if (iconv(handle, &in, &length, &out, &outLeft) != failed)
+    if (iconv(descriptor, &in, &length, &out, &outLeft) != failed)
         return Reading::whole;
     return errno == EINVAL ? Reading::begun : Reading::broken;
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <iconv.h>
 #include <string>
 #include <string_view>
 
@@ -36,5 +37,5 @@ class IconvConverter {
     Reading read(const unsigned char* bytes, std::size_t length);
 
   private:
-    void* descriptor;
+    iconv_t descriptor;
 };
