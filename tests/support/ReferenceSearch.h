@@ -7,9 +7,9 @@
 #include "text/Text.h"
 
 // The searches as the rules state them, plainly, for the tests and the fuzz targets to hold the
-// real ones to: a byte of 0x80 or more and the byte after it
-// are one character, counted from the first byte; a match begins only where a character
-// begins; ignoring case folds A-Z in one-byte characters only. Offsets from 0.
+// real ones to: a byte of 0x80 or more and the byte after it are one character, counted from
+// the first byte; a match begins only where a character begins; ignoring case folds A-Z in
+// one-byte characters only. Offsets from 0.
 namespace reference {
 
 inline bool isLead(char c) {
