@@ -1,7 +1,7 @@
-# quorvel_add_test(name SOURCES file... LIBRARIES lib...)
+# quorvel_add_test(name SOURCES file... LIBRARIES lib... [LABELS label...])
 # One executable per test file, registered with ctest. Its labels are the folders it lies in
 # below tests/, so that `ctest -L automation` runs tests/platform/automation and `-L window`
-# everything below tests/platform/window.
+# everything below tests/platform/window, and any LABELS given besides.
 if(CMAKE_CROSSCOMPILING)
     # Built for the target from Debian's GoogleTest sources.
     set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
@@ -15,11 +15,13 @@ else()
 endif()
 
 function(quorvel_add_test name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;LABELS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gtest_main)
     add_test(NAME ${name} COMMAND ${name})
     quorvel_folder_labels(labels)
+    list(APPEND labels ${ARG_LABELS})
+    list(REMOVE_DUPLICATES labels)
     set_tests_properties(${name} PROPERTIES LABELS "${labels}")
 endfunction()
 
