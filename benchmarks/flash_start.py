@@ -24,12 +24,12 @@ sys.path.insert(0, here)
 import local_internet  # noqa: E402
 import stress_swf  # noqa: E402
 import world  # noqa: E402
+from build_constants import ONLINE_PROBE, VERSION_MARKER  # noqa: E402
 from desktop import Desktop  # noqa: E402
 from fixture_server import FixtureServer, html_page  # noqa: E402
 from processes import family, process_name  # noqa: E402
 
 VERSION_PAGE = "http://version.quorvel.test/quorvel.html"
-PROBE = "http://www.baidu.com/"
 # A point of the player area below the address bar, off the sample movies' play symbol.
 SAMPLE = (200, 300)
 STRESS_CODE = "XU3RyZXNzMTIz"
@@ -89,7 +89,7 @@ def stop(process):
 
 
 def sites():
-    table = world.sites(PROBE, VERSION_PAGE, "4106")
+    table = world.sites(ONLINE_PROBE, VERSION_PAGE, VERSION_MARKER)
     table[world.YOUKU_PAGE_HOST].pages[f"/v_show/id_{STRESS_CODE}.html"] = html_page(
         world.VIDEOS["youku"].body.replace("XMTYzNjQ4MDUy", STRESS_CODE))
     table[world.YOUKU_PLAYER_HOST].pages[f"/player.php/sid/{STRESS_CODE}/v.swf"] = (

@@ -21,6 +21,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import local_internet  # noqa: E402
 import world  # noqa: E402
+from build_constants import ONLINE_PROBE  # noqa: E402
 from desktop import Desktop, tool_missing, wait_for  # noqa: E402
 from fixture_server import FixtureServer  # noqa: E402
 from program import Program  # noqa: E402
@@ -32,7 +33,7 @@ def parse():
     parser.add_argument("group", choices=sorted(GROUPS))
     parser.add_argument("--program", required=True)
     parser.add_argument("--version-page", default="")
-    parser.add_argument("--probe", default="http://www.baidu.com/")
+    parser.add_argument("--probe", default=ONLINE_PROBE)
     parser.add_argument("--artifacts", required=True)
     parser.add_argument("--desktop-entry", default="",
                         help="the installed menu entry whose window class the program must have")

@@ -5,6 +5,7 @@ import os
 import subprocess
 
 import world
+from build_constants import NEWER_VERSION_MARKER, VERSION_MARKER
 from desktop import wait_for
 
 BOX_TITLE = "Dravik提示："
@@ -71,7 +72,7 @@ def group_main(run):
         run.program.no_message_box(BOX_TITLE, within=2.0)
         run.on_top()
 
-    run.step("version 4106 asks nothing and the window is on top", current_version)
+    run.step(f"version {VERSION_MARKER} asks nothing and the window is on top", current_version)
 
     if run.args.desktop_entry:
         def grouped_under_launcher():
@@ -160,7 +161,7 @@ def group_update_declined(run):
         run.expect_box(BOX_TITLE, [UPDATE_TEXT], answer="no")
         run.program.box_closed(BOX_TITLE)
 
-    run.step("version 4107 asks whether to update", asked)
+    run.step(f"version {NEWER_VERSION_MARKER} asks whether to update", asked)
 
     def runs_on():
         run.program.main_window()
@@ -229,10 +230,10 @@ def without_bubblewrap():
 
 # Each group: its steps, and the version the version page publishes (None: no such host).
 GROUPS = {
-    "main": (group_main, "4106"),
-    "offline": (group_offline, "4106"),
-    "update_declined": (group_update_declined, "4107"),
-    "update_accepted": (group_update_accepted, "4107"),
+    "main": (group_main, VERSION_MARKER),
+    "offline": (group_offline, VERSION_MARKER),
+    "update_declined": (group_update_declined, NEWER_VERSION_MARKER),
+    "update_accepted": (group_update_accepted, NEWER_VERSION_MARKER),
     "version_unreachable": (group_version_unreachable, None),
     "no_bubblewrap": (lambda run: group_unconfined(run, told=True), "4106"),
     "sandbox_declined": (lambda run: group_unconfined(run, told=False), "4106"),
