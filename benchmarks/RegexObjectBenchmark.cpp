@@ -9,6 +9,7 @@
 #include "app/ServiceHosts.h"
 #include "benchmarks/GoalReport.h"
 #include "regex/RegexObject.h"
+#include "tests/support/Utf8Literal.h"
 #include "text/CodePageConversion.h"
 
 namespace {
@@ -20,10 +21,6 @@ constexpr char youkuPagePattern[] = "value=\"http://(.*?)swf\" >";
 constexpr char tudouPagePattern[] = ",icode: '(.*?)' ";
 constexpr char iqiyiVideoIdPattern[] = "videoid=\"(.*?)\" data";
 constexpr char versionLinkPattern[] = "clearfix\"> <p>(.*?)</p> </div>";
-
-Text utf8(std::u8string_view text) {
-    return Text(reinterpret_cast<const char*>(text.data()), text.size());
-}
 
 // A page like the services' own, in UTF-8: lines of Chinese text and markup, several with
 // nearly the beginning of a pattern, repeated to `pageBytes`, then `ending`. Every pattern

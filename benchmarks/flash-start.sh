@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # How fast movies start, as a person sees it: launches the optimised program in the local
 # internet of the end-to-end tests (pages and movies on loopback) beside mpv, plays movies one
-# after another, weighs the processes and reads a demanding movie's frame rate. Prints each
-# figure beside its goal. Needs root (network namespace); installs mpv for the comparison.
+# after another, weighs the processes and reads a demanding movie's frame rate, each with the
+# web content in WebKit's sandbox and without it. Prints each figure beside its goal. Needs root (network namespace); installs mpv for the comparison.
 #
 # Usage: benchmarks/flash-start.sh [BUILD_DIR] [LAUNCHES] [MOVIES]
 set -euo pipefail

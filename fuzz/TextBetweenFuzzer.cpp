@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "fuzz/FuzzInput.h"
-#include "fuzz/ReferenceSearch.h"
+#include "tests/support/ReferenceSearch.h"
 #include "text/TextBetween.h"
 
 namespace {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks a Debian package of Quorvel as a distribution would: lintian finds no error, the menu
 # entry and the software-centre data it installs pass their validators, every file a desktop
-# looks for is there, and no package that only building needs is among its dependencies.
+# looks for is there, the programs of WebKit's sandbox are among its dependencies and no
+# package that only building needs is.
 #
 #   check-package.sh PACKAGE.deb
 set -euo pipefail
@@ -39,4 +40,10 @@ if grep -oE '[a-z0-9.+-]*(-dev|asan|ubsan|gtest|benchmark)[a-z0-9.+-]*' <<<"$dep
     echo "build-only packages among the dependencies"
     missing=1
 fi
+for program in bubblewrap xdg-dbus-proxy; do
+    if ! grep -qE "(^|, )$program(,|$| )" <<<"$depends"; then
+        echo "$program, which WebKit's sandbox runs, is not among the dependencies"
+        missing=1
+    fi
+done
 exit $missing

@@ -10,6 +10,8 @@ packages=(
     libcurl4-openssl-dev libpcre2-dev
     libgtk-3-dev libwebkit2gtk-4.1-dev libx11-dev
     fonts-wqy-zenhei
+    # WebKit's sandbox for the web content: the program runs them.
+    bubblewrap xdg-dbus-proxy
 )
 # npm installs Ruffle, the browser control's Flash player (package.json).
 command -v npm >/dev/null || packages+=(npm)

@@ -1,5 +1,7 @@
 #include "web/PageRequest.h"
 
+#include "platform/http/RequestLimits.h"
+#include "platform/http/UserAgent.h"
 #include "platform/http/WinInet.h"
 #include "platform/memory/LargeBlocks.h"
 #include "text/TextBetween.h"
@@ -8,7 +10,6 @@
 
 namespace {
 
-const Text defaultUserAgent = "Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)";
 constexpr int readChunk = 1024;
 constexpr int headerBufferSize = 5000;
 constexpr DWORD baseRequestFlags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NEED_FILE;
@@ -16,7 +17,7 @@ constexpr DWORD baseRequestFlags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NEED_FIL
 // The agent is decided on the caller's own lines, before the defaults are added.
 Text agentFor(const Text& extraHeaders) {
     if (findText(extraHeaders, "User-Agent:", 1, true) == -1)
-        return defaultUserAgent;
+        return programUserAgent;
     Text agent = trimBoth(textBetween(extraHeaders, "User-Agent:", "\r\n"));
     if (agent.empty())
         agent = headerValue(extraHeaders);
@@ -52,7 +53,8 @@ Text withDefaultHeaders(Text block, const Text& address, const Text& cookies) {
 // Room for a large page from the start: pages never touched cost no memory, and the body then
 // grows without moving what it already holds. Large pages spare a big body most of the page
 // faults that writing it would take, which cost more than the copying.
-constexpr std::size_t expectedBodyRoom = 64 * 1024 * 1024;
+// A body never grows past the limit, so that room is never outgrown.
+constexpr std::size_t expectedBodyRoom = requestBodyLimit;
 
 // The body up to the end or the first failed read; empty when the request was given up (it
 // outlived its time bound or its body passed the size limit), which fails it whole.

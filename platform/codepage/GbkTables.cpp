@@ -1,8 +1,9 @@
 #include "platform/codepage/GbkTables.h"
 
 #include <cwchar>
-#include <iconv.h>
 #include <memory>
+
+#include "platform/codepage/IconvConverter.h"
 
 namespace {
 
@@ -12,40 +13,10 @@ constexpr const char* gbk = "CP936";
 // glibc's own wide form: one conversion step instead of two through UTF-16, the same mapping.
 constexpr const char* wide = "WCHAR_T";
 
-class Descriptor {
-  public:
-    Descriptor(const char* to, const char* from) : descriptor_(iconv_open(to, from)) {}
-    ~Descriptor() {
-        if (ready()) {
-            iconv_close(descriptor_);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    bool ready() const { return descriptor_ != reinterpret_cast<iconv_t>(-1); }
-
-    // Converts all of `input` afresh; the bytes written, or 0 when iconv refuses any of it.
-    std::size_t convert(const void* input, std::size_t length, void* output, std::size_t room) {
-        iconv(descriptor_, nullptr, nullptr, nullptr, nullptr);
-        char* in = static_cast<char*>(const_cast<void*>(input));
-        char* out = static_cast<char*>(output);
-        std::size_t outLeft = room;
-        if (iconv(descriptor_, &in, &length, &out, &outLeft) == static_cast<std::size_t>(-1) ||
-            length != 0) {
-            return 0;
-        }
-        return room - outLeft;
-    }
-
-  private:
-    iconv_t descriptor_;
-};
-
 // One conversion per code: iconv stops at the first refusal, and a refusal inside a long
 // input costs it far more than a short call.
 bool fillDecoding(GbkTables& tables) {
-    Descriptor decoder(wide, gbk);
+    IconvConverter decoder(wide, gbk);
     if (!decoder.ready()) {
         return false;
     }
@@ -53,7 +24,8 @@ bool fillDecoding(GbkTables& tables) {
     // refusal rather than being cut.
     wchar_t unit = 0;
     const auto decodes = [&](const char* bytes, std::size_t length) {
-        return decoder.convert(bytes, length, &unit, sizeof unit) == sizeof unit && unit <= 0xFFFF;
+        return decoder.convertWhole(bytes, length, &unit, sizeof unit) == sizeof unit &&
+               unit <= 0xFFFF;
     };
     for (int byte = 0x80; byte <= 0xFF; ++byte) {
         const char single = static_cast<char>(byte);
@@ -71,7 +43,7 @@ bool fillDecoding(GbkTables& tables) {
 }
 
 bool fillEncoding(GbkTables& tables) {
-    Descriptor encoder(gbk, wide);
+    IconvConverter encoder(gbk, wide);
     if (!encoder.ready()) {
         return false;
     }
@@ -81,7 +53,8 @@ bool fillEncoding(GbkTables& tables) {
         }
         const wchar_t character = static_cast<wchar_t>(unit);
         unsigned char code[4];
-        const std::size_t length = encoder.convert(&character, sizeof character, code, sizeof code);
+        const std::size_t length =
+            encoder.convertWhole(&character, sizeof character, code, sizeof code);
         if (length == 1) {
             tables.codes[unit] = code[0];
         } else if (length == 2) {

@@ -206,7 +206,7 @@ bool CurlTransferState::configure() {
     }
 
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 20L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, requestRedirectLimit);
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, request.redirectProtocols.c_str());
 
     if (!request.useSystemProxy) {

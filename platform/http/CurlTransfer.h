@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/http/RequestLimits.h"
+
 // One HTTP exchange over libcurl, streamed: the body is handed out as the caller reads it,
 // so a large body is never held twice. Used by one thread at a time.
 
@@ -22,10 +24,10 @@ struct TransferRequest {
     bool followRedirects = true;
     std::string redirectProtocols; // e.g. "http,https"
     bool useCookies = true;        // the process-wide cookie store, both ways
-    long connectTimeoutMs = 60000;
-    long receiveTimeoutMs = 60000;            // longest wait without progress
-    long exchangeTimeoutMs = 75000;           // the whole exchange: connecting, redirects, body
-    long long bodyLimit = 64LL * 1024 * 1024; // more body bytes than this end the exchange
+    long connectTimeoutMs = requestWaitLimitMs;
+    long receiveTimeoutMs = requestWaitLimitMs;      // longest wait without progress
+    long exchangeTimeoutMs = requestExchangeLimitMs; // connecting, redirects and the body
+    long long bodyLimit = requestBodyLimit;          // more body bytes end the exchange
 };
 
 // Why an exchange ended before the whole final response had arrived.

@@ -13,6 +13,7 @@
 #include "platform/http/CurlTransfer.h"
 #include "platform/http/ProxyList.h"
 #include "platform/http/RequestHeaders.h"
+#include "platform/http/RequestLimits.h"
 #include "platform/http/RequestUrl.h"
 
 enum class HandleKind { Internet, Connection, Request };
@@ -36,9 +37,9 @@ struct InternetHandle {
 
 namespace {
 
-std::atomic<long> defaultConnectTimeoutMs{60000};
-std::atomic<long> defaultReceiveTimeoutMs{60000};
-std::atomic<long> defaultExchangeTimeoutMs{75000};
+std::atomic<long> defaultConnectTimeoutMs{requestWaitLimitMs};
+std::atomic<long> defaultReceiveTimeoutMs{requestWaitLimitMs};
+std::atomic<long> defaultExchangeTimeoutMs{requestExchangeLimitMs};
 
 thread_local DWORD lastError = 0;
 

@@ -1,11 +1,10 @@
 #include "platform/window/WebRequests.h"
 
+#include "platform/http/UserAgent.h"
 #include "platform/http/WinInet.h"
 #include "platform/window/WebAddress.h"
 
 namespace {
-
-constexpr const char* userAgent = "Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)";
 
 // A fresh GET of `address` on an Internet handle of its own; both handles are closed when it
 // goes.
@@ -14,7 +13,8 @@ class UrlRequest {
     explicit UrlRequest(const Text& address) {
         if (!isWebAddress(address))
             return;
-        internet = InternetOpenA(userAgent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
+        internet =
+            InternetOpenA(programUserAgent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
         if (internet)
             file = InternetOpenUrlA(internet, address.c_str(), nullptr, 0, INTERNET_FLAG_RELOAD, 0);
     }

@@ -4,6 +4,7 @@
 #include "app/ServiceHosts.h"
 #include "app/StartupChecks.h"
 #include "tests/app/RecordingRuntime.h"
+#include "tests/support/Utf8Literal.h"
 
 namespace {
 
@@ -12,11 +13,6 @@ const Text question = "box 36 Dravik提示： 软件已更新，是否更新最�
 const Text noDownload = "box 16 Dravik提示： 未找到下载地址。";
 // MainWindow and AddressLabel as RecordingRuntime hands out their handles.
 const Text onTopAndHotkey[] = {"write MainWindow.29 1", "hotkey 100 102 0 122"};
-
-// Pages arrive as UTF-8 whatever this file's literals are compiled to.
-Text utf8(const char8_t* text) {
-    return reinterpret_cast<const char*>(text);
-}
 
 // A version page as the maker lays it out.
 Bytes versionPage(const Text& version, const Text& link = "http://example.test/q.exe") {
@@ -45,11 +41,11 @@ TEST(StartupChecks, AsksOnlyWhenAVersionIsPublishedAndDiffers) {
         bool asks;
     };
     const Case cases[] = {
-        {"current", versionPage("4106"), false},
+        {"current", versionPage(versionMarker), false},
         {"newer", versionPage("4107"), true},
         {"older", versionPage("4105"), true},
         // Compared byte for byte: a stray space or full-width digits are another version.
-        {"trailing space", versionPage("4106 "), true},
+        {"trailing space", versionPage(Text(versionMarker) + " "), true},
         {"full-width digits", versionPage(utf8(u8"４１０６")), true},
         // Nothing published is not an update: an unreachable page, a page in another
         // layout, markers around nothing.
@@ -152,7 +148,7 @@ TEST(StartupChecks, YesWithoutALinkTheBrowserTakesTellsTheUserAndRunsOn) {
 
 TEST(StartupChecks, AFailedHotkeyRegistrationLeavesTheIdentifierZero) {
     RecordingRuntime runtime;
-    runtime.files[versionPageAddress] = versionPage("4106");
+    runtime.files[versionPageAddress] = versionPage(versionMarker);
     runtime.hotkeyResult = 0;
     hotkeyId = 12345;
     runStartupChecks(runtime);

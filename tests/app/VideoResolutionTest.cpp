@@ -6,13 +6,9 @@
 #include "app/VideoResolution.h"
 #include "tests/app/RecordingRuntime.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/Utf8Literal.h"
 
 namespace {
-
-// Pages arrive as UTF-8 whatever this file's literals are compiled to.
-Text utf8(const char8_t* text) {
-    return reinterpret_cast<const char*>(text);
-}
 
 const Text wrongAddress = "box 48 Dravik提示： 请输入正确的优酷、土豆、爱奇艺视频网址！";
 const Text tutorialShown = "box 48 Dravik提示： 教程视频已打开。显示隐藏搜索拦按F11";

@@ -17,6 +17,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import local_internet  # noqa: E402
 import world  # noqa: E402
+from build_constants import ONLINE_PROBE, VERSION_MARKER  # noqa: E402
 from fixture_server import FixtureServer  # noqa: E402
 
 
@@ -24,7 +25,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
     parser.add_argument("--version-page", default="")
-    parser.add_argument("--probe", default="http://www.baidu.com/")
+    parser.add_argument("--probe", default=ONLINE_PROBE)
     args = parser.parse_args()
     program = os.path.abspath(args.program)
     if not os.environ.get("DISPLAY"):
@@ -33,7 +34,7 @@ def main():
     local_internet.enter_namespace([os.path.abspath(sys.argv[0])] + sys.argv[1:])
 
     workdir = tempfile.mkdtemp(prefix="quorvel-demo-")
-    sites = world.sites(args.probe, args.version_page or None, "4106")
+    sites = world.sites(args.probe, args.version_page or None, VERSION_MARKER)
     local_internet.bring_up(sites.keys(), workdir)
     server = FixtureServer(sites).start()
 

@@ -7,6 +7,7 @@ import time
 
 import accessibility
 from desktop import Timeout, wait_for
+from processes import family, process_name
 
 MAIN_TITLE = "Quorvel"
 BAR_LABEL = "视频地址："
@@ -52,15 +53,16 @@ class MessageBox:
 
 
 class Program:
-    def __init__(self, desktop, path, workdir):
+    def __init__(self, desktop, path, workdir, env=None):
         self.desktop = desktop
         self.path = path
         self.workdir = workdir
+        self.extra_env = env or {}
         self.process = None
         self.window = None
 
     def start(self):
-        env = dict(self.desktop.env)
+        env = dict(self.desktop.env, **self.extra_env)
         env.setdefault("ASAN_OPTIONS", "detect_leaks=0")
         if "detect_leaks" not in env["ASAN_OPTIONS"]:
             env["ASAN_OPTIONS"] += ":detect_leaks=0"
@@ -87,6 +89,16 @@ class Program:
 
     def running(self):
         return self.process.poll() is None
+
+    def web_processes(self, timeout=30):
+        """The process ids of WebKit's web processes below the program, once there is one."""
+        return wait_for("a web process", lambda: [
+            pid for pid in family(self.process.pid) if process_name(pid) == "WebKitWebProces"],
+            timeout)
+
+    def web_process_sees(self, path):
+        """Whether each web process finds `path` in its own view of the file system."""
+        return [os.path.exists(f"/proc/{pid}/root{path}") for pid in self.web_processes()]
 
     # --- the main window -----------------------------------------------------------------
 

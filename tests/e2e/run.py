@@ -21,10 +21,11 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import local_internet  # noqa: E402
 import world  # noqa: E402
+from build_constants import ONLINE_PROBE  # noqa: E402
 from desktop import Desktop, tool_missing, wait_for  # noqa: E402
 from fixture_server import FixtureServer  # noqa: E402
 from program import Program  # noqa: E402
-from scenarios import GROUPS  # noqa: E402
+from scenarios import GROUPS, PROGRAM_SETUP  # noqa: E402
 
 
 def parse():
@@ -32,7 +33,7 @@ def parse():
     parser.add_argument("group", choices=sorted(GROUPS))
     parser.add_argument("--program", required=True)
     parser.add_argument("--version-page", default="")
-    parser.add_argument("--probe", default="http://www.baidu.com/")
+    parser.add_argument("--probe", default=ONLINE_PROBE)
     parser.add_argument("--artifacts", required=True)
     parser.add_argument("--desktop-entry", default="",
                         help="the installed menu entry whose window class the program must have")
@@ -56,7 +57,9 @@ class Run:
             self.server = FixtureServer(sites, log_path=os.path.join(args.artifacts,
                                                                      "requests.jsonl")).start()
             self.desktop = Desktop(workdir).start()
-            self.program = Program(self.desktop, args.program, workdir).start()
+            setup = PROGRAM_SETUP.get(args.group)
+            self.program = Program(self.desktop, args.program, workdir,
+                                   setup() if setup else None).start()
         except BaseException:
             self.close()
             raise

@@ -1,7 +1,11 @@
 """The end-to-end scenarios, in groups: each group is one start of the program, walked
 through step by step as a user would."""
 
+import os
+import subprocess
+
 import world
+from build_constants import NEWER_VERSION_MARKER, VERSION_MARKER
 from desktop import wait_for
 
 BOX_TITLE = "Dravik提示："
@@ -11,6 +15,10 @@ TUTORIAL_TEXT = "教程视频已打开。显示隐藏搜索拦按F11"
 WRONG_TEXT = "请输入正确的优酷、土豆、爱奇艺视频网址！"
 UPDATE_TEXT = "软件已更新，是否更新最新版本？"
 USER_AGENT = "Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)"
+UNCONFINED_TEXT = (
+    "无法启用网页沙箱：本机不能运行 bubblewrap（未安装，或系统禁止了非特权用户命名空间）。\n"
+    "网页和 Flash 影片将不受隔离地运行，可以读写您的所有文件。\n"
+    "安装 bubblewrap 和 xdg-dbus-proxy 并允许用户命名空间后，重新启动本程序即可启用沙箱。")
 
 
 def entry_value(path, key):
@@ -43,8 +51,19 @@ def tell_and_return(run, typed, texts):
     run.on_top()
 
 
+def web_process_sees_home(run, expected):
+    """Puts a file in the user's home and checks whether the web processes see it."""
+    path = os.path.join(run.desktop.home, "private.txt")
+    with open(path, "w") as private:
+        private.write("the user's own")
+    seen = run.program.web_process_sees(path)
+    assert seen == [expected] * len(seen), f"the web processes see it: {seen}"
+
+
 def group_main(run):
     run.step("the tutorial player is requested at start", lambda: run.requested(world.TUTORIAL))
+    run.step("the web process runs confined: the user's home is not in its view",
+             lambda: web_process_sees_home(run, False))
 
     def current_version():
         run.program.main_window()
@@ -53,7 +72,7 @@ def group_main(run):
         run.program.no_message_box(BOX_TITLE, within=2.0)
         run.on_top()
 
-    run.step("version 4106 asks nothing and the window is on top", current_version)
+    run.step(f"version {VERSION_MARKER} asks nothing and the window is on top", current_version)
 
     if run.args.desktop_entry:
         def grouped_under_launcher():
@@ -142,7 +161,7 @@ def group_update_declined(run):
         run.expect_box(BOX_TITLE, [UPDATE_TEXT], answer="no")
         run.program.box_closed(BOX_TITLE)
 
-    run.step("version 4107 asks whether to update", asked)
+    run.step(f"version {NEWER_VERSION_MARKER} asks whether to update", asked)
 
     def runs_on():
         run.program.main_window()
@@ -170,22 +189,59 @@ def group_update_accepted(run):
              accepted)
 
 
-def group_version_unreachable(run):
-    def nothing_asked():
-        run.requested(world.TUTORIAL)
-        run.program.main_window()
-        run.program.no_message_box(BOX_TITLE, within=2.0)
-        run.on_top()
+def nothing_asked(run):
+    """The tutorial is requested, the window shows on top and no box asks anything."""
+    run.requested(world.TUTORIAL)
+    run.program.main_window()
+    run.program.no_message_box(BOX_TITLE, within=2.0)
+    run.on_top()
 
-    run.step("an unreachable version page asks nothing", nothing_asked)
+
+def group_version_unreachable(run):
+    run.step("an unreachable version page asks nothing", lambda: nothing_asked(run))
     run.step("Esc ends the program with 0", run.escape_ends)
+
+
+def group_unconfined(run, told):
+    """Where the program runs the web content without the sandbox, `told` (a box) or not."""
+    def box_first():
+        box = run.program.message_box(BOX_TITLE)
+        assert box.texts == [UNCONFINED_TEXT], f"the box says {box.texts}"
+        assert not run.desktop.windows_named("Quorvel"), "the main window shows already"
+        box.press("ok")
+        run.program.box_closed(BOX_TITLE)
+
+    if told:
+        run.step("bubblewrap cannot run: the box says so before the window shows", box_first)
+
+    run.step("the tutorial player is requested and nothing more is asked",
+             lambda: nothing_asked(run))
+    run.step("the web process runs unconfined: it sees the user's home",
+             lambda: web_process_sees_home(run, True))
+    run.step("Esc ends the program with 0", run.escape_ends)
+
+
+def without_bubblewrap():
+    # Inside the test's own mount namespace: bubblewrap fails as it does where the system
+    # forbids its namespaces.
+    subprocess.run(["mount", "--bind", "/bin/false", "/usr/bin/bwrap"], check=True)
+    return {}
 
 
 # Each group: its steps, and the version the version page publishes (None: no such host).
 GROUPS = {
-    "main": (group_main, "4106"),
-    "offline": (group_offline, "4106"),
-    "update_declined": (group_update_declined, "4107"),
-    "update_accepted": (group_update_accepted, "4107"),
+    "main": (group_main, VERSION_MARKER),
+    "offline": (group_offline, VERSION_MARKER),
+    "update_declined": (group_update_declined, NEWER_VERSION_MARKER),
+    "update_accepted": (group_update_accepted, NEWER_VERSION_MARKER),
     "version_unreachable": (group_version_unreachable, None),
+    "no_bubblewrap": (lambda run: group_unconfined(run, told=True), "4106"),
+    "sandbox_declined": (lambda run: group_unconfined(run, told=False), "4106"),
+}
+
+# What a group changes before the program starts; returns what it adds to its environment.
+PROGRAM_SETUP = {
+    "no_bubblewrap": without_bubblewrap,
+    # WebKit's own switch, which the user sets to run without the sandbox.
+    "sandbox_declined": lambda: {"WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS": "1"},
 }

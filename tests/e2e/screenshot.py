@@ -17,6 +17,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import local_internet  # noqa: E402
 import world  # noqa: E402
+from build_constants import ONLINE_PROBE  # noqa: E402
 from desktop import Desktop, wait_for  # noqa: E402
 from fixture_server import FixtureServer  # noqa: E402
 from program import Program  # noqa: E402
@@ -43,7 +44,7 @@ def main():
     stage, _ = world.PLAYER_COLOURS[world.YOUKU_PLAYER_HOST]
     server = desktop = program = None
     try:
-        sites = world.sites("http://www.baidu.com/")
+        sites = world.sites(ONLINE_PROBE)
         local_internet.bring_up(sites.keys(), workdir)
         server = FixtureServer(sites).start()
         desktop = Desktop(workdir).start()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/http/RequestLimits.h"
 #include "platform/http/WinInet.h"
 
 // Shortens the HTTP layer's bounds for the handles opened while the object lives, so that a
@@ -15,8 +16,8 @@ class RequestBounds {
     RequestBounds(const RequestBounds&) = delete;
     RequestBounds& operator=(const RequestBounds&) = delete;
 
-    static constexpr DWORD defaultWaitMs = 60000;
-    static constexpr DWORD defaultExchangeMs = 75000;
+    static constexpr DWORD defaultWaitMs = requestWaitLimitMs;
+    static constexpr DWORD defaultExchangeMs = requestExchangeLimitMs;
 
   private:
     static void set(DWORD waitMs, DWORD exchangeMs) {

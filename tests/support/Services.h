@@ -5,6 +5,10 @@
 // The build chooses the definition.
 bool onWindowsServices();
 
+// Whether those Windows services are Wine's, for the rows where Wine answers otherwise than
+// Windows does.
+bool runsUnderWine();
+
 // Connections that one failed TLS handshake takes: Wine's WinInet tries once more in a
 // compatible mode.
 inline int tlsHandshakeAttempts() {

@@ -3,3 +3,7 @@
 bool onWindowsServices() {
     return false;
 }
+
+bool runsUnderWine() {
+    return false;
+}

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ReferenceSearch.h"
 #include "tests/text/RandomText.h"
 
 namespace {
@@ -83,28 +84,8 @@ TEST(SplitText, PiecesBetweenSeparators) {
     EXPECT_EQ(splitText("a,b"), (TextArray{"a", "b"})); // comma by default
 }
 
-// Occurrences at character starts (counted from byte 1), taken left to right without overlap:
-// the byte-by-byte definition that replaceSubtext and splitText must agree with.
-std::vector<std::size_t> referenceOccurrences(const Text& t, const Text& sub, std::size_t from,
-                                              bool ignoreCase) {
-    const Text text = ignoreCase ? toLower(t) : t;
-    const Text needle = ignoreCase ? toLower(sub) : sub;
-    std::vector<bool> starts(t.size() + 1, false);
-    for (std::size_t i = 0; i < t.size(); i += static_cast<unsigned char>(t[i]) >= 0x80 ? 2 : 1) {
-        starts[i] = true;
-    }
-    std::vector<std::size_t> found;
-    for (std::size_t i = from; i + needle.size() <= text.size();) {
-        if (starts[i] && text.compare(i, needle.size(), needle) == 0) {
-            found.push_back(i);
-            i += needle.size();
-        } else {
-            ++i;
-        }
-    }
-    return found;
-}
-
+// Replacement and split hold to the byte-by-byte definition of occurrences; a case-insensitive
+// replacement takes the exact occurrences in the texts folded by toLower.
 TEST(ReplaceSubtext, AgreesWithReferenceOnRandomTexts) {
     const std::string_view alphabet = "aA;\x81\xFE\x40\x80";
     std::mt19937 random(7);
@@ -119,7 +100,9 @@ TEST(ReplaceSubtext, AgreesWithReferenceOnRandomTexts) {
         const std::size_t from = start < 1 ? 0 : start - 1;
         Text expected = t.substr(0, from);
         std::size_t copied = from;
-        for (const std::size_t at : referenceOccurrences(t, find, from, ignoreCase)) {
+        const Text searched = ignoreCase ? toLower(t) : t;
+        const Text sought = ignoreCase ? toLower(find) : find;
+        for (const std::size_t at : reference::occurrences(searched, sought, from, false)) {
             expected += t.substr(copied, at - copied) + "<>";
             copied = at + find.size();
         }
@@ -127,16 +110,7 @@ TEST(ReplaceSubtext, AgreesWithReferenceOnRandomTexts) {
         ASSERT_EQ(replaceSubtext(t, find, "<>", start, -1, !ignoreCase), expected)
             << testing::PrintToString(t) << " / " << testing::PrintToString(find) << " @" << start;
 
-        TextArray pieces;
-        std::size_t pieceStart = 0;
-        for (const std::size_t at : referenceOccurrences(t, find, 0, false)) {
-            pieces.push_back(t.substr(pieceStart, at - pieceStart));
-            pieceStart = at + find.size();
-        }
-        if (pieceStart < t.size()) {
-            pieces.push_back(t.substr(pieceStart));
-        }
-        ASSERT_EQ(splitText(t, find), pieces)
+        ASSERT_EQ(splitText(t, find), reference::split(t, find))
             << testing::PrintToString(t) << " / " << testing::PrintToString(find);
     }
 }

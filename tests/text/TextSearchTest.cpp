@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ReferenceSearch.h"
 #include "tests/text/RandomText.h"
 
 namespace {
@@ -125,42 +126,6 @@ TEST(FindText, ReverseFindsLastOccurrenceBeforeStart) {
     }
 }
 
-// Positions where a character begins, counting from the first byte.
-std::vector<bool> characterStarts(const Text& t) {
-    std::vector<bool> starts(t.size() + 1, false);
-    for (std::size_t i = 0; i < t.size(); i += static_cast<unsigned char>(t[i]) >= 0x80 ? 2 : 1) {
-        starts[i] = true;
-    }
-    return starts;
-}
-
-bool matchesAt(const Text& t, const Text& sub, std::size_t at) {
-    return at + sub.size() <= t.size() && t.compare(at, sub.size(), sub) == 0;
-}
-
-int referenceFind(const Text& t, const Text& sub, int start) {
-    const std::vector<bool> starts = characterStarts(t);
-    for (std::size_t i = start < 1 ? 0 : start - 1; i < t.size(); ++i) {
-        if (starts[i] && matchesAt(t, sub, i)) {
-            return static_cast<int>(i) + 1;
-        }
-    }
-    return -1;
-}
-
-int referenceFindReverse(const Text& t, const Text& sub, int start) {
-    const std::vector<bool> starts = characterStarts(t);
-    const std::size_t limit =
-        start > static_cast<int>(t.size()) ? t.size() : std::max(start - 1, 0);
-    int found = -1;
-    for (std::size_t i = 0; i + sub.size() <= limit; ++i) {
-        if (starts[i] && matchesAt(t, sub, i)) {
-            found = static_cast<int>(i) + 1;
-        }
-    }
-    return found;
-}
-
 // Random texts over a few bytes that play every role (lead, trail, plain, both cases) check
 // both searches against the byte-by-byte definition at every start; a case-insensitive search
 // must equal an exact search over texts folded by toLower.
@@ -178,12 +143,14 @@ TEST(FindText, AgreesWithCharacterSteppingReference) {
         for (int start = -1; start <= static_cast<int>(t.size()) + 2; ++start) {
             const std::string where = testing::PrintToString(t) + " / " +
                                       testing::PrintToString(sub) + " @" + std::to_string(start);
-            ASSERT_EQ(findText(t, sub, start), referenceFind(t, sub, start)) << where;
-            ASSERT_EQ(findTextReverse(t, sub, start), referenceFindReverse(t, sub, start)) << where;
-            ASSERT_EQ(findText(t, sub, start, true), referenceFind(foldedText, foldedSub, start))
+            ASSERT_EQ(findText(t, sub, start), reference::find(t, sub, start, false)) << where;
+            ASSERT_EQ(findTextReverse(t, sub, start), reference::findReverse(t, sub, start, false))
+                << where;
+            ASSERT_EQ(findText(t, sub, start, true),
+                      reference::find(foldedText, foldedSub, start, false))
                 << where;
             ASSERT_EQ(findTextReverse(t, sub, start, true),
-                      referenceFindReverse(foldedText, foldedSub, start))
+                      reference::findReverse(foldedText, foldedSub, start, false))
                 << where;
         }
     }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 
+#include "platform/http/RequestLimits.h"
 #include "platform/http/WinInet.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/RequestBounds.h"
@@ -128,7 +129,7 @@ TEST_F(PageResponse, BodiesAsTheyArrive) {
             bytes[i] = static_cast<char>(i * 7 + i / 1024);
         return bytes;
     }();
-    const Bytes limit(64 * 1024 * 1024, 'L');
+    const Bytes limit(requestBodyLimit, 'L');
     const Text promise = "HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n";
     const Text part(3000, 'x'); // spans three 1024-byte reads
     struct Case {

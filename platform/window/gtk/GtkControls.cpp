@@ -7,6 +7,7 @@
 #include "platform/window/gtk/PlacementGtk.h"
 #include "platform/window/gtk/Utf8CrossingGtk.h"
 #include "platform/window/gtk/VirtualKeysGtk.h"
+#include "platform/window/gtk/WebSandboxGtk.h"
 #include "platform/window/gtk/flash/FlashPlayer.h"
 
 namespace {
@@ -122,6 +123,11 @@ void GtkWindowRuntime::createControl(ControlState& state) {
         g_signal_connect(widget, "clicked", G_CALLBACK(onClicked), this);
         break;
     case ControlKind::WebBrowser:
+        // Before the first view: WebKit starts its processes with it.
+        prepareWebSandbox(webkit_web_context_get_default(), [this] {
+            messageBox(unconfinedWebMessage, BoxStyle::ok | BoxStyle::iconExclamation,
+                       programBoxTitle);
+        });
         widget = webkit_web_view_new();
         // WebKit has no Flash; movies play in Ruffle.
         flashPrepareView(WEBKIT_WEB_VIEW(widget));

@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 
 #include "generated/BuildConstants.h"
+#include "platform/codepage/CharsetConversion.h"
 #include "platform/window/WebAddress.h"
 #include "platform/window/WebRequests.h"
 #include "platform/window/gtk/GtkRuntime.h"

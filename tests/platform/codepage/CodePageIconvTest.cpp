@@ -1,11 +1,12 @@
 #include "tests/platform/codepage/CodePageCalls.h"
 
+#include "platform/codepage/IconvConverter.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <iconv.h>
 #include <random>
 #include <string>
 
@@ -18,31 +19,17 @@ namespace {
 constexpr const char* nativeUtf16 =
     std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
 
-// glibc's own answer for one conversion, or nullopt-like false when it refuses.
-class DirectIconv {
-  public:
-    DirectIconv(const char* to, const char* from) : descriptor_(iconv_open(to, from)) {}
-    ~DirectIconv() { iconv_close(descriptor_); }
-    bool convert(const void* input, std::size_t length, std::string& output) {
-        iconv(descriptor_, nullptr, nullptr, nullptr, nullptr);
-        char buffer[16];
-        char* in = static_cast<char*>(const_cast<void*>(input));
-        char* out = buffer;
-        std::size_t outLeft = sizeof buffer;
-        if (iconv(descriptor_, &in, &length, &out, &outLeft) == static_cast<std::size_t>(-1) ||
-            length != 0) {
-            return false;
-        }
-        output.assign(buffer, sizeof buffer - outLeft);
-        return true;
-    }
-
-  private:
-    iconv_t descriptor_;
-};
+// glibc's own answer for one conversion; false when it refuses.
+bool convertDirectly(IconvConverter& converter, const void* input, std::size_t length,
+                     std::string& output) {
+    char buffer[16];
+    const std::size_t written = converter.convertWhole(input, length, buffer, sizeof buffer);
+    output.assign(buffer, written);
+    return written != 0;
+}
 
 TEST(CodePage, EveryDoubleByteCodeMatchesIconvBothWays) {
-    DirectIconv decoder(nativeUtf16, "CP936");
+    IconvConverter decoder(nativeUtf16, "CP936");
     int mapped = 0;
     for (int lead = 0x81; lead <= 0xFE; ++lead) {
         for (int trail = 0x40; trail <= 0xFE; ++trail) {
@@ -52,7 +39,7 @@ TEST(CodePage, EveryDoubleByteCodeMatchesIconvBothWays) {
             const std::string code{static_cast<char>(lead), static_cast<char>(trail)};
             std::string expected;
             const std::u16string wide = toWide(936, code);
-            if (!decoder.convert(code.data(), 2, expected)) {
+            if (!convertDirectly(decoder, code.data(), 2, expected)) {
                 ASSERT_EQ(wide.size(), 1u) << std::hex << lead << ' ' << trail;
                 EXPECT_TRUE(wide[0] >= 0xE000 && wide[0] <= 0xE864)
                     << std::hex << lead << ' ' << trail;
@@ -73,28 +60,25 @@ TEST(CodePage, EveryDoubleByteCodeMatchesIconvBothWays) {
 // taking the byte after a lead along when that could be a trail byte; a code that Windows
 // gives a private-use character becomes what that code alone decodes to.
 std::u16string decodedByIconv(const std::string& bytes) {
-    iconv_t descriptor = iconv_open(nativeUtf16, "CP936");
-    std::u16string wide(bytes.size(), u'\0');
-    char* in = const_cast<char*>(bytes.data());
-    std::size_t inLeft = bytes.size();
-    char* out = reinterpret_cast<char*>(wide.data());
-    std::size_t outLeft = wide.size() * 2;
-    while (inLeft > 0 && iconv(descriptor, &in, &inLeft, &out, &outLeft) == std::size_t(-1)) {
-        const auto lead = static_cast<unsigned char>(in[0]);
-        const auto next = inLeft >= 2 ? static_cast<unsigned char>(in[1]) : 0;
-        const bool pair =
-            lead >= 0x81 && lead <= 0xFE && next >= 0x40 && next <= 0xFE && next != 0x7F;
-        const std::size_t skip = pair ? 2 : 1;
-        const std::u16string alone = toWide(936, std::string(in, skip));
-        const bool privateUse = alone.size() == 1 && alone[0] >= 0xE000 && alone[0] <= 0xF8FF;
-        std::memcpy(out, privateUse ? alone.data() : u"?", 2);
-        out += 2;
-        outLeft -= 2;
-        in += skip;
-        inLeft -= skip;
-    }
-    iconv_close(descriptor);
-    wide.resize(wide.size() - outLeft / 2);
+    IconvConverter decoder(nativeUtf16, "CP936");
+    std::string units;
+    decoder.convertAll(
+        bytes,
+        [](const unsigned char* at, std::size_t left, std::string& out) {
+            const auto lead = at[0];
+            const auto next = left >= 2 ? at[1] : 0;
+            const bool pair =
+                lead >= 0x81 && lead <= 0xFE && next >= 0x40 && next <= 0xFE && next != 0x7F;
+            const std::size_t skip = pair ? 2 : 1;
+            const std::u16string alone =
+                toWide(936, std::string(reinterpret_cast<const char*>(at), skip));
+            const bool privateUse = alone.size() == 1 && alone[0] >= 0xE000 && alone[0] <= 0xF8FF;
+            out.append(reinterpret_cast<const char*>(privateUse ? alone.data() : u"?"), 2);
+            return skip;
+        },
+        units);
+    std::u16string wide(units.size() / 2, u'\0');
+    std::memcpy(wide.data(), units.data(), wide.size() * 2);
     return wide;
 }
 
@@ -102,38 +86,29 @@ std::u16string decodedByIconv(const std::string& bytes) {
 // code of its private-use character. Surrogates never reach glibc, which takes a pair as one
 // character: Windows replaces each unit.
 std::string encodedByIconv(const std::u16string& wide) {
-    iconv_t descriptor = iconv_open("CP936", nativeUtf16);
-    std::string bytes(wide.size() * 2, '\0');
-    char* out = bytes.data();
-    std::size_t outLeft = bytes.size();
+    IconvConverter encoder("CP936", nativeUtf16);
+    std::string bytes;
+    const auto refusal = [](const unsigned char* at, std::size_t, std::string& out) {
+        char16_t unit;
+        std::memcpy(&unit, at, 2);
+        out += unit >= 0xE000 && unit <= 0xF8FF ? toMultiByte(936, std::u16string(1, unit))
+                                                : std::string("?");
+        return std::size_t{2};
+    };
     std::size_t start = 0;
     while (start < wide.size()) {
         std::size_t end = start;
         while (end < wide.size() && (wide[end] < 0xD800 || wide[end] > 0xDFFF)) {
             ++end;
         }
-        char* in = reinterpret_cast<char*>(const_cast<char16_t*>(wide.data() + start));
-        std::size_t inLeft = (end - start) * 2;
-        while (inLeft > 0 && iconv(descriptor, &in, &inLeft, &out, &outLeft) == std::size_t(-1)) {
-            char16_t unit;
-            std::memcpy(&unit, in, 2);
-            const std::string alone = unit >= 0xE000 && unit <= 0xF8FF
-                                          ? toMultiByte(936, std::u16string(1, unit))
-                                          : std::string("?");
-            std::memcpy(out, alone.data(), alone.size());
-            out += alone.size();
-            outLeft -= alone.size();
-            in += 2;
-            inLeft -= 2;
-        }
+        const std::string_view run(reinterpret_cast<const char*>(wide.data() + start),
+                                   (end - start) * 2);
+        encoder.convertAll(run, refusal, bytes);
         if (end < wide.size()) {
-            *out++ = '?';
-            --outLeft;
+            bytes += '?';
         }
         start = end + 1;
     }
-    iconv_close(descriptor);
-    bytes.resize(bytes.size() - outLeft);
     return bytes;
 }
 
@@ -180,14 +155,14 @@ TEST(CodePage, EveryInputOfOneOrTwoBytesDecodesAsIconvDoes) {
 }
 
 TEST(CodePage, EveryBmpCharacterMatchesIconvOrPrivateUseOrBecomesQuestionMark) {
-    DirectIconv encoder("CP936", nativeUtf16);
+    IconvConverter encoder("CP936", nativeUtf16);
     for (unsigned unit = 1; unit <= 0xFFFF; ++unit) {
         if (unit >= 0xD800 && unit <= 0xDFFF) {
             continue;
         }
         const std::u16string wide(1, static_cast<char16_t>(unit));
         std::string expected;
-        if (encoder.convert(wide.data(), 2, expected)) {
+        if (convertDirectly(encoder, wide.data(), 2, expected)) {
             ASSERT_EQ(toMultiByte(CP_ACP, wide), expected) << std::hex << unit;
         } else if ((unit >= 0xE000 && unit <= 0xE864) || unit == 0xF8F5) {
             ASSERT_EQ(toWide(CP_ACP, toMultiByte(CP_ACP, wide)), wide) << std::hex << unit;

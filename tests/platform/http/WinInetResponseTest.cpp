@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "platform/http/RequestLimits.h"
 #include "tests/platform/http/InternetExchange.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/RequestBounds.h"
@@ -67,7 +68,7 @@ TEST_F(WinInetResponse, EndsOfTheBody) {
     std::string large(3 * 1024 * 1024 + 5, '\0'); // many receive buffers, read while curl waits
     for (std::size_t i = 0; i < large.size(); ++i)
         large[i] = static_cast<char>(i % 251);
-    const std::string limit(64 * 1024 * 1024, 'L');
+    const std::string limit(requestBodyLimit, 'L');
     struct Case {
         const char* name;
         std::function<void(ServerConnection&)> handler;

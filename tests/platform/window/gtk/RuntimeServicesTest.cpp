@@ -13,19 +13,16 @@
 #include "platform/window/gtk/NetworkServicesGtk.h"
 #include "platform/window/gtk/RuntimeTestingGtk.h"
 #include "platform/window/gtk/Utf8CrossingGtk.h"
+#include "tests/platform/codepage/CodePageCalls.h"
 #include "tests/platform/window/gtk/BoxDriver.h"
 #include "tests/platform/window/gtk/EventWait.h"
 #include "tests/platform/window/gtk/XDesktop.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/RequestBounds.h"
+#include "tests/support/Utf8Literal.h"
 #include "tests/support/Wait.h"
 
 namespace {
-
-// The source is UTF-8, but plain literals become GBK; UTF-8 texts are spelt with u8.
-std::string utf8(const char8_t* text) {
-    return reinterpret_cast<const char*>(text);
-}
 
 std::vector<std::string> linesOf(const std::string& path) {
     std::vector<std::string> lines;
@@ -302,9 +299,35 @@ TEST_F(RuntimeServicesTest, TextsCrossToGtkAndBack) {
     for (const Case& c : cases)
         EXPECT_EQ(utf8FromText(c.gbk), c.utf8Form) << c.gbk;
     EXPECT_EQ(textFromUtf8(utf8(u8"迷你播放").c_str()), "迷你播放");
-    EXPECT_EQ(textFromUtf8(utf8(u8"a\U0001F600b").c_str()), "a?b");
+    // Each UTF-16 unit of a character beyond the BMP is one '?', as Windows converts.
+    EXPECT_EQ(textFromUtf8(utf8(u8"a\U0001F600b").c_str()), "a??b");
     EXPECT_EQ(textFromUtf8("\xFF"), "?");
     EXPECT_EQ(textFromUtf8(nullptr), "");
+}
+
+// Codes that Windows' code page 936 gives private-use characters cross to GTK and back as the
+// logic's own conversions take them: the first of each user-defined area, the first pair
+// outside them, and the byte 0xFF alone.
+TEST_F(RuntimeServicesTest, UserDefinedCodesCrossToGtkAndBackUnchanged) {
+    struct Case {
+        Text gbk;
+        std::string utf8Form;
+    };
+    const Case cases[] = {
+        {"\xAA\xA1", utf8(u8"\uE000")}, // AAA1-AFFE
+        {"\xF8\xA1", utf8(u8"\uE234")}, // F8A1-FEFE
+        {"\xA1\x40", utf8(u8"\uE4C6")}, // A140-A7A0
+        {"\xA2\xAB", utf8(u8"\uE766")}, // a pair that GBK itself leaves unassigned
+        {"\xFF", utf8(u8"\uF8F5")},
+    };
+    for (const Case& c : cases) {
+        const std::string crossed = utf8FromText("a" + c.gbk + "b");
+        EXPECT_EQ(crossed, "a" + c.utf8Form + "b") << c.gbk;
+        EXPECT_EQ(crossed, toMultiByte(CP_UTF8, toWide(936, "a" + c.gbk + "b"))) << c.gbk;
+        EXPECT_EQ(textFromUtf8(crossed.c_str()), "a" + c.gbk + "b") << c.gbk;
+        EXPECT_EQ(textFromUtf8(crossed.c_str()), toMultiByte(936, toWide(CP_UTF8, crossed)))
+            << c.gbk;
+    }
 }
 
 } // namespace

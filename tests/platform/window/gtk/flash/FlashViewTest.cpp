@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include "platform/window/gtk/WebSandboxGtk.h"
 #include "tests/platform/window/gtk/EventWait.h"
 #include "tests/platform/window/gtk/flash/TinyMovie.h"
 #include "tests/platform/window/gtk/flash/ViewProbe.h"
@@ -20,6 +21,8 @@ class FlashViewTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
+        // Movies play in the web process as the program runs it: confined.
+        prepareWebSandbox(webkit_web_context_get_default(), nullptr);
         flashPrepareContext(webkit_web_context_get_default());
 
         routes = std::make_shared<Routes>();

@@ -6,9 +6,10 @@
 
 #include "text/Text.h"
 
-// The searches as the rules state them, plainly: a byte of 0x80 or more and the byte after it
-// are one character, counted from the first byte; a match begins only where a character
-// begins; ignoring case folds A-Z in one-byte characters only. Offsets from 0.
+// The searches as the rules state them, plainly, for the tests and the fuzz targets to hold the
+// real ones to: a byte of 0x80 or more and the byte after it are one character, counted from
+// the first byte; a match begins only where a character begins; ignoring case folds A-Z in
+// one-byte characters only. Offsets from 0.
 namespace reference {
 
 inline bool isLead(char c) {
@@ -85,18 +86,31 @@ inline int findReverse(const Text& t, const Text& sub, int start, bool ignoreCas
     return -1;
 }
 
+// The occurrences at character starts at or after byte `from`, taken left to right without
+// overlap; none for an empty `sub`.
+inline std::vector<std::size_t> occurrences(const Text& t, const Text& sub, std::size_t from,
+                                            bool ignoreCase) {
+    std::vector<std::size_t> found;
+    if (sub.empty())
+        return found;
+    const std::vector<bool> starts = characterStarts(t);
+    for (std::size_t at = firstFrom(t, starts, sub, from, ignoreCase); at != t.size();
+         at = firstFrom(t, starts, sub, at + sub.size(), ignoreCase))
+        found.push_back(at);
+    return found;
+}
+
 // replaceSubtext: at most `count` (below 0: all) occurrences from byte `start`, left to right.
 inline Text replace(const Text& t, const Text& find, const Text& repl, int start, int count,
                     bool caseSensitive) {
     std::size_t from = start < 1 ? 0 : static_cast<std::size_t>(start) - 1;
     if (t.empty() || find.empty() || from >= t.size() || count == 0)
         return t;
-    const std::vector<bool> starts = characterStarts(t);
     Text result = t.substr(0, from);
     std::size_t copied = from;
-    for (int done = 0; count < 0 || done < count; ++done) {
-        std::size_t at = firstFrom(t, starts, find, copied, !caseSensitive);
-        if (at == t.size())
+    int done = 0;
+    for (const std::size_t at : occurrences(t, find, from, !caseSensitive)) {
+        if (count >= 0 && done++ == count)
             break;
         result += t.substr(copied, at - copied) + repl;
         copied = at + find.size();
@@ -110,11 +124,9 @@ inline TextArray split(const Text& t, const Text& sep) {
         return {};
     if (sep.empty())
         return {t};
-    const std::vector<bool> starts = characterStarts(t);
     TextArray pieces;
-    std::size_t pieceStart = 0, at;
-    while (pieceStart < t.size() &&
-           (at = firstFrom(t, starts, sep, pieceStart, false)) != t.size()) {
+    std::size_t pieceStart = 0;
+    for (const std::size_t at : occurrences(t, sep, 0, false)) {
         pieces.push_back(t.substr(pieceStart, at - pieceStart));
         pieceStart = at + sep.size();
     }
