@@ -103,6 +103,9 @@ class Program:
         label = accessibility.find_label(self.process.pid, BAR_LABEL)
         return label is not None and accessibility.is_showing(label)
 
+    def hotkey_focus(self):
+        """Nothing: the program's hotkey works wherever the focus is."""
+
     def enter_address(self, text, press="enter"):
         """Replaces the edit box's text by `text`, then presses Enter or clicks the button."""
         window = self.main_window()

@@ -1,7 +1,9 @@
 """Runs one group of end-to-end scenarios against the real program in a small local internet.
 
     run.py GROUP --program PATH --version-page URL --probe URL --artifacts DIR
-           [--desktop-entry FILE]
+           [--desktop-entry FILE] [--wine --window-reader PATH]
+
+With --wine the program is the Windows program, run under Wine (program_wine.py).
 
 Each group starts the program once and walks through its steps in order, as a user would.
 Screenshots of failed steps, the server's request log and the program's output are kept in
@@ -24,6 +26,7 @@ import world  # noqa: E402
 from desktop import Desktop, tool_missing, wait_for  # noqa: E402
 from fixture_server import FixtureServer  # noqa: E402
 from program import Program  # noqa: E402
+from program_wine import Wine, WineProgram, wine_missing  # noqa: E402
 from scenarios import GROUPS  # noqa: E402
 
 
@@ -36,6 +39,9 @@ def parse():
     parser.add_argument("--artifacts", required=True)
     parser.add_argument("--desktop-entry", default="",
                         help="the installed menu entry whose window class the program must have")
+    parser.add_argument("--wine", action="store_true", help="the program is a Windows program")
+    parser.add_argument("--window-reader", default="",
+                        help="with --wine: the Windows helper that reads the program's windows")
     return parser.parse_args()
 
 
@@ -55,8 +61,17 @@ class Run:
             self.hosts = local_internet.bring_up(sites.keys(), workdir)
             self.server = FixtureServer(sites, log_path=os.path.join(args.artifacts,
                                                                      "requests.jsonl")).start()
+            wine = None
+            if args.wine:
+                wine = Wine(workdir)
+                wine.make_prefix()
             self.desktop = Desktop(workdir).start()
-            self.program = Program(self.desktop, args.program, workdir).start()
+            if wine:
+                self.program = WineProgram(self.desktop, args.program, workdir, wine,
+                                           args.window_reader)
+            else:
+                self.program = Program(self.desktop, args.program, workdir)
+            self.program.start()
         except BaseException:
             self.close()
             raise
@@ -112,8 +127,10 @@ class Run:
 
     def bar_toggles(self):
         wait_for("the address bar", self.program.bar_showing)
+        self.program.hotkey_focus()
         self.desktop.key("F11")
         wait_for("F11 to hide the address bar", lambda: not self.program.bar_showing())
+        self.program.hotkey_focus()
         self.desktop.key("F11")
         wait_for("F11 to show the address bar again", self.program.bar_showing)
 
@@ -129,6 +146,10 @@ def main():
     missing = tool_missing()
     if missing:
         print(f"skipped: {missing} is not installed", flush=True)
+        return 77
+    unable = wine_missing() if args.wine else None
+    if unable:
+        print(f"skipped: {unable}", flush=True)
         return 77
     steps, version = GROUPS[args.group]
     needs_page = args.group.startswith("update")

@@ -132,6 +132,8 @@ def group_offline(run):
         box.press("ok")
         code = run.program.exit_code()
         assert code == 0, f"exit code {code}"
+        if run.args.version_page:
+            assert run.count_requests(run.args.version_page) == 0, "the version page was read"
 
     run.step("offline: only the no-network message, then the program ends with 0", offline)
 

@@ -1,0 +1,210 @@
+"""The Windows program under Wine, driven like program.Program on the same desktop: its own
+fresh Wine prefix with Chinese system settings (code page 936), and a small Windows helper,
+window_reader.exe, that reads the program's windows from inside the same Wine, because Wine's
+child controls are no X windows and its message boxes are not on the accessibility bus."""
+
+import json
+import os
+import subprocess
+import time
+
+from desktop import FAKE_BROWSER, wait_for
+from program import BAR_LABEL, MAIN_TITLE, Program
+
+LOADER = "/usr/lib/wine/wine"
+SERVER = "/usr/lib/wine/wineserver32"
+PLAY_TEXT = "迷你播放"
+
+# The control identifiers MessageBox gives its buttons.
+BUTTON_IDS = {"ok": (1, 2), "yes": (6,), "no": (7,)}
+
+
+def wine_missing():
+    """Why 32-bit Wine cannot run here, or None."""
+    for tool in (LOADER, SERVER):
+        if not os.access(tool, os.X_OK):
+            return f"{tool} is not installed"
+    try:
+        subprocess.run([SERVER, "--version"], capture_output=True, check=True, timeout=30)
+    except (OSError, subprocess.SubprocessError):
+        return "this kernel runs no 32-bit programs"
+    return None
+
+
+def centre(rect):
+    left, top, right, bottom = rect
+    return (left + right) // 2, (top + bottom) // 2
+
+
+class Wine:
+    """A fresh prefix in the run's work folder. Made before the desktop starts: the first
+    start of a prefix takes seconds, and it needs no display."""
+
+    def __init__(self, workdir):
+        self.prefix = os.path.join(workdir, "wineprefix")
+        self.bin = os.path.join(workdir, "wine-bin")
+        # No Mono or Gecko installers: nothing could fetch them, and their dialogs would
+        # stand in front of the program.
+        self.settings = dict(WINEPREFIX=self.prefix, WINEARCH="win32", WINELOADER=LOADER,
+                             WINESERVER=SERVER, WINEDEBUG="-all",
+                             WINEDLLOVERRIDES="mscoree,mshtml=", LANG="zh_CN.UTF-8",
+                             LC_ALL="zh_CN.UTF-8")
+
+    def make_prefix(self):
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        env.update(self.settings)
+        started = time.monotonic()
+        subprocess.run([LOADER, "wineboot.exe", "-i"], env=env, check=True, timeout=180,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # Its server and services end first, so that the program's start brings up fresh
+        # ones on the display.
+        subprocess.run([SERVER, "-w"], env=env, check=True, timeout=60)
+        print(f"wine prefix made in {time.monotonic() - started:.1f}s", flush=True)
+
+    def environment(self, desktop):
+        """The desktop's environment for Wine. Windows' ShellExecute hands web addresses to
+        xdg-open: here a stand-in that records them where the desktop's browser does."""
+        os.makedirs(self.bin, exist_ok=True)
+        opener = os.path.join(self.bin, "xdg-open")
+        with open(opener, "w") as out:
+            out.write(FAKE_BROWSER.format(record=desktop.browser_record))
+        os.chmod(opener, 0o755)
+        env = dict(desktop.env, **self.settings)
+        env["PATH"] = self.bin + os.pathsep + env.get("PATH", "/usr/bin:/bin")
+        return env
+
+    def end(self):
+        env = dict(os.environ, **self.settings)
+        subprocess.run([SERVER, "-k"], env=env, capture_output=True, timeout=30)
+        subprocess.run([SERVER, "-w"], env=env, capture_output=True, timeout=30)
+
+
+class WineMessageBox:
+    def __init__(self, program, window, handle, texts, buttons):
+        self.program = program
+        self.window = window
+        self.handle = handle
+        self.texts = texts
+        self.buttons = buttons
+
+    def press(self, which="ok"):
+        for button in self.buttons:
+            if button["id"] in BUTTON_IDS[which]:
+                self.program.desktop.activate(self.window)
+                self.program.click(button["rect"])
+                return
+        raise AssertionError(f"no {which} button among {[b['text'] for b in self.buttons]}")
+
+
+class WineProgram(Program):
+    def __init__(self, desktop, path, workdir, wine, reader):
+        super().__init__(desktop, path, workdir)
+        self.wine = wine
+        self.reader_path = reader
+        self.reader = None
+        self.env = None
+        # Message boxes by their X window, so that a box left out by X window is left out here.
+        self.box_handles = {}
+
+    def start(self):
+        self.env = self.wine.environment(self.desktop)
+        self.stdout = open(os.path.join(self.workdir, "program.out"), "wb")
+        self.stderr = open(os.path.join(self.workdir, "program.err"), "wb")
+        self.process = subprocess.Popen([LOADER, os.path.abspath(self.path)], env=self.env, stdout=self.stdout,
+                                        stderr=self.stderr, cwd=self.workdir)
+        self.reader = subprocess.Popen([LOADER, os.path.abspath(self.reader_path)], env=self.env,
+                                       stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                       stderr=subprocess.DEVNULL, cwd=self.workdir)
+        return self
+
+    def stop(self):
+        if self.reader:
+            self.reader.stdin.close()
+        super().stop()
+        self.wine.end()
+        if self.reader:
+            try:
+                self.reader.wait(10)
+            except subprocess.TimeoutExpired:
+                self.reader.kill()
+                self.reader.wait()
+
+    # --- reading and clicking ------------------------------------------------------------
+
+    def windows(self, title):
+        """The visible top-level windows titled `title`, as the reader describes them."""
+        self.reader.stdin.write(title.encode("utf-8") + b"\n")
+        self.reader.stdin.flush()
+        line = self.reader.stdout.readline()
+        if not line:
+            raise AssertionError("the window reader ended")
+        return json.loads(line)
+
+    def control(self, kind, text=None):
+        """The main window's first child of class `kind` (reading `text` if given), or None."""
+        for window in self.windows(MAIN_TITLE):
+            for child in window["children"]:
+                if child["class"].lower() == kind.lower() and text in (None, child["text"]):
+                    return child
+        return None
+
+    def click(self, rect):
+        x, y = centre(rect)
+        self.desktop.xdotool("mousemove", str(x), str(y), "click", "1")
+
+    # --- the main window -----------------------------------------------------------------
+
+    def bar_showing(self):
+        label = self.control("Static", BAR_LABEL)
+        return label is not None and label["visible"]
+
+    def hotkey_focus(self):
+        # Wine delivers WM_HOTKEY only while one of its own windows has the focus.
+        self.desktop.activate(self.main_window())
+
+    def edit_text(self):
+        edit = self.control("Edit")
+        return edit["text"] if edit else None
+
+    def enter_address(self, text, press="enter"):
+        window = self.main_window()
+
+        def replaced():
+            self.desktop.activate(window)
+            self.click(wait_for("the edit box", lambda: self.control("Edit"))["rect"])
+            self.desktop.key("End", "shift+Home", "BackSpace")
+            self.desktop.type_text(text)
+            try:
+                return wait_for("the edit box to read the text",
+                                lambda: self.edit_text() == text, timeout=15)
+            except AssertionError:
+                return False
+
+        wait_for("the edit box to read the text, typed afresh if need be", replaced,
+                 timeout=60, interval=0)
+        if press == "enter":
+            self.desktop.key("Return")
+        else:
+            self.click(self.control("Button", PLAY_TEXT)["rect"])
+
+    # --- message boxes -------------------------------------------------------------------
+
+    def message_box(self, title, timeout=20, exclude=()):
+        windows = wait_for(f"a message box titled {title}",
+                           lambda: [w for w in self.desktop.windows_named(title)
+                                    if w not in exclude], timeout)
+        left_out = {self.box_handles.get(w) for w in exclude}
+
+        def read():
+            for box in self.windows(title):
+                statics = [c["text"] for c in box["children"]
+                           if c["class"].lower() == "static" and c["text"]]
+                buttons = [c for c in box["children"]
+                           if c["class"].lower() == "button" and c["visible"]]
+                if box["handle"] not in left_out and statics and buttons:
+                    return box["handle"], statics, buttons
+            return None
+
+        handle, texts, buttons = wait_for(f"the text of the box titled {title}", read, timeout)
+        self.box_handles[windows[0]] = handle
+        return WineMessageBox(self, windows[0], handle, texts, buttons)
