@@ -1,18 +1,22 @@
-"""The Windows program under Wine, driven like program.Program on the same desktop: its own
-fresh Wine prefix with Chinese system settings (code page 936), and a small Windows helper,
-window_reader.exe, that reads the program's windows from inside the same Wine, because Wine's
-child controls are no X windows and its message boxes are not on the accessibility bus."""
+"""The Windows program under Wine, driven like program.Program on the same desktop, in a fresh
+Wine prefix with Chinese system settings (the window tests' WineDesktop), and read by a small
+Windows helper, window_reader.exe, from inside the same Wine: Wine's child controls are no X
+windows and its message boxes are not on the accessibility bus."""
 
 import json
 import os
 import subprocess
-import time
+import sys
 
 from desktop import FAKE_BROWSER, wait_for
 from program import BAR_LABEL, MAIN_TITLE, Program
 
-LOADER = "/usr/lib/wine/wine"
-SERVER = "/usr/lib/wine/wineserver32"
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "platform",
+                                "window", "win32"))
+from wine_desktop import WineDesktop  # noqa: E402,F401 - run.py starts it
+
+WINE_LOADER = "/usr/lib/wine/wine"
+WINE_SERVER = "/usr/lib/wine/wineserver32"
 PLAY_TEXT = "迷你播放"
 
 # The control identifiers MessageBox gives its buttons.
@@ -21,11 +25,11 @@ BUTTON_IDS = {"ok": (1, 2), "yes": (6,), "no": (7,)}
 
 def wine_missing():
     """Why 32-bit Wine cannot run here, or None."""
-    for tool in (LOADER, SERVER):
+    for tool in (WINE_LOADER, WINE_SERVER):
         if not os.access(tool, os.X_OK):
             return f"{tool} is not installed"
     try:
-        subprocess.run([SERVER, "--version"], capture_output=True, check=True, timeout=30)
+        subprocess.run([WINE_SERVER, "--version"], capture_output=True, check=True, timeout=30)
     except (OSError, subprocess.SubprocessError):
         return "this kernel runs no 32-bit programs"
     return None
@@ -34,49 +38,6 @@ def wine_missing():
 def centre(rect):
     left, top, right, bottom = rect
     return (left + right) // 2, (top + bottom) // 2
-
-
-class Wine:
-    """A fresh prefix in the run's work folder. Made before the desktop starts: the first
-    start of a prefix takes seconds, and it needs no display."""
-
-    def __init__(self, workdir):
-        self.prefix = os.path.join(workdir, "wineprefix")
-        self.bin = os.path.join(workdir, "wine-bin")
-        # No Mono or Gecko installers: nothing could fetch them, and their dialogs would
-        # stand in front of the program.
-        self.settings = dict(WINEPREFIX=self.prefix, WINEARCH="win32", WINELOADER=LOADER,
-                             WINESERVER=SERVER, WINEDEBUG="-all",
-                             WINEDLLOVERRIDES="mscoree,mshtml=", LANG="zh_CN.UTF-8",
-                             LC_ALL="zh_CN.UTF-8")
-
-    def make_prefix(self):
-        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
-        env.update(self.settings)
-        started = time.monotonic()
-        subprocess.run([LOADER, "wineboot.exe", "-i"], env=env, check=True, timeout=180,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        # Its server and services end first, so that the program's start brings up fresh
-        # ones on the display.
-        subprocess.run([SERVER, "-w"], env=env, check=True, timeout=60)
-        print(f"wine prefix made in {time.monotonic() - started:.1f}s", flush=True)
-
-    def environment(self, desktop):
-        """The desktop's environment for Wine. Windows' ShellExecute hands web addresses to
-        xdg-open: here a stand-in that records them where the desktop's browser does."""
-        os.makedirs(self.bin, exist_ok=True)
-        opener = os.path.join(self.bin, "xdg-open")
-        with open(opener, "w") as out:
-            out.write(FAKE_BROWSER.format(record=desktop.browser_record))
-        os.chmod(opener, 0o755)
-        env = dict(desktop.env, **self.settings)
-        env["PATH"] = self.bin + os.pathsep + env.get("PATH", "/usr/bin:/bin")
-        return env
-
-    def end(self):
-        env = dict(os.environ, **self.settings)
-        subprocess.run([SERVER, "-k"], env=env, capture_output=True, timeout=30)
-        subprocess.run([SERVER, "-w"], env=env, capture_output=True, timeout=30)
 
 
 class WineMessageBox:
@@ -97,37 +58,45 @@ class WineMessageBox:
 
 
 class WineProgram(Program):
-    def __init__(self, desktop, path, workdir, wine, reader):
-        super().__init__(desktop, path, workdir)
+    """The program on a started WineDesktop; `reader` is window_reader.exe."""
+
+    def __init__(self, wine, path, workdir, reader):
+        super().__init__(wine.desktop, path, workdir)
         self.wine = wine
         self.reader_path = reader
         self.reader = None
-        self.env = None
         # Message boxes by their X window, so that a box left out by X window is left out here.
         self.box_handles = {}
 
     def start(self):
-        self.env = self.wine.environment(self.desktop)
+        # Windows' ShellExecute hands web addresses to xdg-open: here a stand-in that records
+        # them where the desktop's default browser does.
+        folder = os.path.join(self.workdir, "wine-bin")
+        os.makedirs(folder, exist_ok=True)
+        opener = os.path.join(folder, "xdg-open")
+        with open(opener, "w") as out:
+            out.write(FAKE_BROWSER.format(record=self.desktop.browser_record))
+        os.chmod(opener, 0o755)
+        self.wine.env["PATH"] = folder + os.pathsep + self.wine.env.get("PATH", "/usr/bin:/bin")
         self.stdout = open(os.path.join(self.workdir, "program.out"), "wb")
         self.stderr = open(os.path.join(self.workdir, "program.err"), "wb")
-        self.process = subprocess.Popen([LOADER, os.path.abspath(self.path)], env=self.env, stdout=self.stdout,
-                                        stderr=self.stderr, cwd=self.workdir)
-        self.reader = subprocess.Popen([LOADER, os.path.abspath(self.reader_path)], env=self.env,
-                                       stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                       stderr=subprocess.DEVNULL, cwd=self.workdir)
+        self.process = self.wine.start_program(os.path.abspath(self.path), stdout=self.stdout,
+                                               stderr=self.stderr, cwd=self.workdir)
+        self.reader = subprocess.Popen([self.wine.wine, os.path.abspath(self.reader_path)],
+                                       env=self.wine.env, stdin=subprocess.PIPE,
+                                       stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                       cwd=self.workdir)
         return self
 
     def stop(self):
         if self.reader:
             self.reader.stdin.close()
-        super().stop()
-        self.wine.end()
-        if self.reader:
             try:
                 self.reader.wait(10)
             except subprocess.TimeoutExpired:
                 self.reader.kill()
                 self.reader.wait()
+        super().stop()
 
     # --- reading and clicking ------------------------------------------------------------
 

@@ -26,7 +26,7 @@ import world  # noqa: E402
 from desktop import Desktop, tool_missing, wait_for  # noqa: E402
 from fixture_server import FixtureServer  # noqa: E402
 from program import Program  # noqa: E402
-from program_wine import Wine, WineProgram, wine_missing  # noqa: E402
+from program_wine import WINE_LOADER, WineDesktop, WineProgram, wine_missing  # noqa: E402
 from scenarios import GROUPS  # noqa: E402
 
 
@@ -53,7 +53,7 @@ class Run:
         self.args = args
         self.workdir = workdir
         self.passed = self.failed = 0
-        self.server = self.desktop = self.program = None
+        self.server = self.desktop = self.program = self.wine = None
         probe = None if args.group == "offline" else args.probe
         page = args.version_page if args.version_page else None
         sites = world.sites(probe, page, version)
@@ -61,23 +61,22 @@ class Run:
             self.hosts = local_internet.bring_up(sites.keys(), workdir)
             self.server = FixtureServer(sites, log_path=os.path.join(args.artifacts,
                                                                      "requests.jsonl")).start()
-            wine = None
             if args.wine:
-                wine = Wine(workdir)
-                wine.make_prefix()
-            self.desktop = Desktop(workdir).start()
-            if wine:
-                self.program = WineProgram(self.desktop, args.program, workdir, wine,
-                                           args.window_reader)
+                self.wine = WineDesktop(workdir, os.path.join(workdir, "wineprefix"),
+                                        WINE_LOADER).start()
+                self.desktop = self.wine.desktop
+                self.program = WineProgram(self.wine, args.program, workdir,
+                                           args.window_reader).start()
             else:
-                self.program = Program(self.desktop, args.program, workdir)
-            self.program.start()
+                self.desktop = Desktop(workdir).start()
+                self.program = Program(self.desktop, args.program, workdir).start()
         except BaseException:
             self.close()
             raise
 
     def close(self):
-        for part in (self.program, self.desktop, self.server):
+        # The Wine desktop ends what the program left running in its prefix, then the desktop.
+        for part in (self.program, self.wine, self.desktop, self.server):
             if part:
                 part.stop()
         for name in ("program.out", "program.err", "xvfb.log", "openbox.log"):
