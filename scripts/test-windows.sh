@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the logic (text/, web/, regex/, app/) and its tests as Windows programs with
-# Debian's mingw-w64 and runs them with ctest under Wine, on Windows' own code pages, WinInet
-# and COM. Installs what is missing. Arguments go to ctest (for example -R regex).
+# Builds the logic (text/, web/, regex/, app/), the program (quorvel.exe) and their tests as
+# Windows programs with Debian's mingw-w64 and runs them with ctest under Wine, on Windows' own
+# code pages, WinInet and COM; the window's tests each on a private X desktop. Installs what is
+# missing. Arguments go to ctest (for example -R regex).
 #
 # The program is a 32-bit Windows program, so the tests are built and run as one. A machine
 # whose kernel runs no 32-bit code (some virtual machines) still builds them, then runs the

@@ -118,15 +118,15 @@ void Win32WindowRuntime::createControl(ControlState& state) {
         text.clear();
         break;
     }
-    if (control.tabStop && (control.kind == ControlKind::EditBox ||
-                            control.kind == ControlKind::Button ||
-                            control.kind == ControlKind::WebBrowser))
+    if (control.tabStop &&
+        (control.kind == ControlKind::EditBox || control.kind == ControlKind::Button ||
+         control.kind == ControlKind::WebBrowser))
         style |= WS_TABSTOP;
     auto identifier = static_cast<INT_PTR>(firstControlIdentifier + (&state - controls.data()));
-    state.window = CreateWindowExW(
-        extendedStyle, className, text.c_str(), style, state.left, state.top,
-        std::max(state.width, 0), std::max(state.height, 0), parentWindowOf(control),
-        reinterpret_cast<HMENU>(identifier), GetModuleHandleW(nullptr), nullptr);
+    state.window = CreateWindowExW(extendedStyle, className, text.c_str(), style, state.left,
+                                   state.top, std::max(state.width, 0), std::max(state.height, 0),
+                                   parentWindowOf(control), reinterpret_cast<HMENU>(identifier),
+                                   GetModuleHandleW(nullptr), nullptr);
     if (!state.window)
         return;
     SendMessageW(state.window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);

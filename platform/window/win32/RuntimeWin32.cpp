@@ -93,6 +93,17 @@ void Win32WindowRuntime::runMessageLoop() {
     looping = false;
 }
 
+bool Win32WindowRuntime::runPendingMessage() {
+    MSG message;
+    if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+        return false;
+    if (!takeKeyboardMessage(message)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return true;
+}
+
 void Win32WindowRuntime::raiseSizeChanged() {
     reportedWidth = clientWidth(Control::MainWindow);
     reportedHeight = clientHeight(Control::MainWindow);
@@ -162,8 +173,8 @@ int Win32WindowRuntime::registerHotkey(WindowHandle owner, WindowHandle receiver
     if (!findControl(owner, ownerControl) || !findControl(receiver, receiverControl))
         return 0;
     // The program's 1 Ctrl, 2 Shift, 4 Alt as Windows numbers them.
-    UINT systemModifiers = ((modifiers & 1) ? MOD_CONTROL : 0) |
-                           ((modifiers & 2) ? MOD_SHIFT : 0) | ((modifiers & 4) ? MOD_ALT : 0);
+    UINT systemModifiers = ((modifiers & 1) ? MOD_CONTROL : 0) | ((modifiers & 2) ? MOD_SHIFT : 0) |
+                           ((modifiers & 4) ? MOD_ALT : 0);
     int identifier = nextHotkey++;
     if (!RegisterHotKey(windowOf(ownerControl), identifier, systemModifiers,
                         static_cast<UINT>(key)))

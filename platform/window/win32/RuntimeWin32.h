@@ -35,6 +35,9 @@ class Win32WindowRuntime final : public WindowRuntime {
 
     // The window or control `target`; null when it does not exist.
     HWND windowOf(Control target) const;
+    // Dispatches one waiting message as the message loop does, without waiting for one; true
+    // when one ran. For tests that let the window run while they wait.
+    bool runPendingMessage();
 
     // The procedure of the main window and of the group boxes' areas.
     LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

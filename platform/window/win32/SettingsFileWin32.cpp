@@ -56,8 +56,11 @@ std::string unescapeValue(const std::string& value) {
             continue;
         }
         char next = value[++index];
-        plain += next == 's' ? ' ' : next == 'n' ? '\n' : next == 't' ? '\t' : next == 'r' ? '\r'
-                                                                                           : next;
+        plain += next == 's'   ? ' '
+                 : next == 'n' ? '\n'
+                 : next == 't' ? '\t'
+                 : next == 'r' ? '\r'
+                               : next;
     }
     return plain;
 }
@@ -91,9 +94,9 @@ bool writeFile(const std::wstring& path, const std::string& content) {
     if (file == INVALID_HANDLE_VALUE)
         return false;
     DWORD written = 0;
-    bool ok = WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written,
-                        nullptr) &&
-              written == content.size() && FlushFileBuffers(file);
+    bool ok =
+        WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr) &&
+        written == content.size() && FlushFileBuffers(file);
     return CloseHandle(file) && ok;
 }
 
@@ -127,8 +130,8 @@ SettingValues readSettingsFile() {
         if (!inSection || equals == std::string::npos)
             continue;
         Text name = convertCodePages(trimmed(line.substr(0, equals)), "UTF-8", "GBK");
-        values[name] = convertCodePages(unescapeValue(trimmed(line.substr(equals + 1))), "UTF-8",
-                                        "GBK");
+        values[name] =
+            convertCodePages(unescapeValue(trimmed(line.substr(equals + 1))), "UTF-8", "GBK");
     }
     return values;
 }

@@ -32,10 +32,9 @@ void registerClass(const wchar_t* name, UINT style) {
     if (name == mainWindowClass) {
         // The program's icon is its first icon resource.
         windowClass.hIcon = LoadIconW(windowClass.hInstance, MAKEINTRESOURCEW(1));
-        windowClass.hIconSm = static_cast<HICON>(LoadImageW(windowClass.hInstance,
-                                                            MAKEINTRESOURCEW(1), IMAGE_ICON,
-                                                            GetSystemMetrics(SM_CXSMICON),
-                                                            GetSystemMetrics(SM_CYSMICON), 0));
+        windowClass.hIconSm = static_cast<HICON>(
+            LoadImageW(windowClass.hInstance, MAKEINTRESOURCEW(1), IMAGE_ICON,
+                       GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
     }
     RegisterClassExW(&windowClass);
 }
@@ -54,11 +53,12 @@ HFONT createFormFont() {
     LOGFONTW font{};
     if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
         font = metrics.lfMessageFont;
-    else
-        font.lfHeight = -12;
-    // The form was drawn for 9 points of a Chinese font; asking for the character set lets the
-    // system pick one that has the captions' characters on any system locale.
+    // The form was drawn for 9 points (12 pixels) of a Chinese font; asking for the character
+    // set lets the system pick a face that has the captions' characters on any system locale.
+    font.lfHeight = -12;
+    font.lfWidth = 0;
     font.lfCharSet = GB2312_CHARSET;
+    font.lfQuality = CLEARTYPE_QUALITY;
     return CreateFontIndirectW(&font);
 }
 

@@ -33,8 +33,7 @@ void paintGroupFrame(HWND area) {
 
 } // namespace
 
-LRESULT Win32WindowRuntime::handleMessage(HWND target, UINT message, WPARAM wParam,
-                                          LPARAM lParam) {
+LRESULT Win32WindowRuntime::handleMessage(HWND target, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_SIZE:
         if (ControlState* state = stateOfWindow(target); state && state->browser)
@@ -131,9 +130,8 @@ bool Win32WindowRuntime::takeKeyboardMessage(MSG& message) {
     if (message.message != WM_KEYDOWN)
         return false;
     if (key == VK_ESCAPE && held == 0) {
-        LRESULT wants = focus ? SendMessageW(focus, WM_GETDLGCODE, key,
-                                             reinterpret_cast<LPARAM>(&message))
-                              : 0;
+        LRESULT wants =
+            focus ? SendMessageW(focus, WM_GETDLGCODE, key, reinterpret_cast<LPARAM>(&message)) : 0;
         if (wants & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE))
             return false;
         PostMessageW(window, WM_CLOSE, 0, 0);

@@ -34,7 +34,6 @@ class WineDesktop:
                         WINESERVER=self.wineserver, WINEDEBUG="-all",
                         WINEDLLOVERRIDES="mscoree,mshtml=", LANG="zh_CN.UTF-8",
                         LC_ALL="zh_CN.UTF-8")
-        self.env.pop("WINEARCH", None)
         if not os.path.exists(os.path.join(self.prefix, "system.reg")):
             subprocess.run([self.wine, "wineboot.exe", "-i"], env=self.env, timeout=300,
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
