@@ -112,15 +112,13 @@ class Program:
 
         def replaced():
             self.desktop.activate(window)
-            self.desktop.click(window, *EDIT_BOX)
-            self.desktop.key("ctrl+a", "BackSpace")
+            self.clear_edit_box()
             self.desktop.type_text(text)
             # A paste lands when the program has fetched the clipboard, maybe after a key sent
             # now. On a loaded desktop a key can still go astray: then type the text again.
             try:
                 return wait_for("the edit box to read the text",
-                                lambda: accessibility.edit_text(self.process.pid) == text,
-                                timeout=15)
+                                lambda: self.edit_text() == text, timeout=15)
             except Timeout:
                 return False
 
@@ -129,7 +127,17 @@ class Program:
         if press == "enter":
             self.desktop.key("Return")
         else:
-            self.desktop.click(window, *PLAY_BUTTON)
+            self.click_play()
+
+    def clear_edit_box(self):
+        self.desktop.click(self.main_window(), *EDIT_BOX)
+        self.desktop.key("ctrl+a", "BackSpace")
+
+    def edit_text(self):
+        return accessibility.edit_text(self.process.pid)
+
+    def click_play(self):
+        self.desktop.click(self.main_window(), *PLAY_BUTTON)
 
     def press_key(self, key):
         self.desktop.activate(self.main_window())

@@ -19,8 +19,8 @@ WINE_LOADER = "/usr/lib/wine/wine"
 WINE_SERVER = "/usr/lib/wine/wineserver32"
 PLAY_TEXT = "迷你播放"
 
-# The control identifiers MessageBox gives its buttons.
-BUTTON_IDS = {"ok": (1, 2), "yes": (6,), "no": (7,)}
+# The identifiers MessageBox gives its buttons: IDOK, IDYES, IDNO.
+BUTTON_IDS = {"ok": 1, "yes": 6, "no": 7}
 
 
 def wine_missing():
@@ -50,7 +50,7 @@ class WineMessageBox:
 
     def press(self, which="ok"):
         for button in self.buttons:
-            if button["id"] in BUTTON_IDS[which]:
+            if button["id"] == BUTTON_IDS[which]:
                 self.program.desktop.activate(self.window)
                 self.program.click(button["rect"])
                 return
@@ -135,26 +135,13 @@ class WineProgram(Program):
         edit = self.control("Edit")
         return edit["text"] if edit else None
 
-    def enter_address(self, text, press="enter"):
-        window = self.main_window()
+    def clear_edit_box(self):
+        self.click(wait_for("the edit box", lambda: self.control("Edit"))["rect"])
+        # Ctrl+A selects everything only in the newer edit boxes; End, Shift+Home in all.
+        self.desktop.key("End", "shift+Home", "BackSpace")
 
-        def replaced():
-            self.desktop.activate(window)
-            self.click(wait_for("the edit box", lambda: self.control("Edit"))["rect"])
-            self.desktop.key("End", "shift+Home", "BackSpace")
-            self.desktop.type_text(text)
-            try:
-                return wait_for("the edit box to read the text",
-                                lambda: self.edit_text() == text, timeout=15)
-            except AssertionError:
-                return False
-
-        wait_for("the edit box to read the text, typed afresh if need be", replaced,
-                 timeout=60, interval=0)
-        if press == "enter":
-            self.desktop.key("Return")
-        else:
-            self.click(self.control("Button", PLAY_TEXT)["rect"])
+    def click_play(self):
+        self.click(self.control("Button", PLAY_TEXT)["rect"])
 
     # --- message boxes -------------------------------------------------------------------
 
