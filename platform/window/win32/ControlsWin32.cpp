@@ -74,10 +74,7 @@ void Win32WindowRuntime::createControls() {
             continue;
         ControlState& state = controls.emplace_back();
         state.form = &control;
-        state.left = control.left;
-        state.top = control.top;
-        state.width = control.width;
-        state.height = control.height;
+        state.stored = StoredProperties::of(control);
         createControl(state);
     }
     // Children are created below their siblings; the form's order is the stacking order,
@@ -123,8 +120,9 @@ void Win32WindowRuntime::createControl(ControlState& state) {
          control.kind == ControlKind::WebBrowser))
         style |= WS_TABSTOP;
     auto identifier = static_cast<INT_PTR>(firstControlIdentifier + (&state - controls.data()));
-    state.window = CreateWindowExW(extendedStyle, className, text.c_str(), style, state.left,
-                                   state.top, std::max(state.width, 0), std::max(state.height, 0),
+    const ScreenArea& place = state.stored.place;
+    state.window = CreateWindowExW(extendedStyle, className, text.c_str(), style, place.left,
+                                   place.top, std::max(place.width, 0), std::max(place.height, 0),
                                    parentWindowOf(control), reinterpret_cast<HMENU>(identifier),
                                    GetModuleHandleW(nullptr), nullptr);
     if (!state.window)
@@ -146,8 +144,9 @@ void Win32WindowRuntime::createControl(ControlState& state) {
 
 void Win32WindowRuntime::setPlace(ControlState& state) {
     // A negative size is kept as written and shows as nothing.
-    MoveWindow(state.window, state.left, state.top, std::max(state.width, 0),
-               std::max(state.height, 0), TRUE);
+    const ScreenArea& place = state.stored.place;
+    MoveWindow(state.window, place.left, place.top, std::max(place.width, 0),
+               std::max(place.height, 0), TRUE);
 }
 
 void Win32WindowRuntime::navigate(ControlState& state, const Text& address) {

@@ -21,23 +21,13 @@ void Win32WindowRuntime::writeProperty(Control target, int number, const Propert
 }
 
 PropertyValue Win32WindowRuntime::readControlProperty(ControlState& state, int number) {
+    if (PropertyValue stored; state.stored.read(number, stored))
+        return stored;
     switch (number) {
-    case Property::left:
-        return state.left;
-    case Property::top:
-        return state.top;
-    case Property::width:
-        return state.width;
-    case Property::height:
-        return state.height;
-    case Property::tag:
-        return state.tag;
     case Property::visible:
         return (GetWindowLongW(state.window, GWL_STYLE) & WS_VISIBLE) ? 1 : 0;
     case Property::disable:
         return IsWindowEnabled(state.window) ? 0 : 1;
-    case Property::MousePointer:
-        return state.mousePointer;
     }
     if (state.form->kind == ControlKind::EditBox && number == Property::content)
         return windowText(state.window);
@@ -50,22 +40,12 @@ PropertyValue Win32WindowRuntime::readControlProperty(ControlState& state, int n
 
 void Win32WindowRuntime::writeControlProperty(ControlState& state, int number,
                                               const PropertyValue& value) {
-    switch (number) {
-    case Property::left:
-        state.left = propertyAsInt(value);
-        return setPlace(state);
-    case Property::top:
-        state.top = propertyAsInt(value);
-        return setPlace(state);
-    case Property::width:
-        state.width = propertyAsInt(value);
-        return setPlace(state);
-    case Property::height:
-        state.height = propertyAsInt(value);
-        return setPlace(state);
-    case Property::tag:
-        state.tag = value;
+    if (state.stored.write(number, value)) {
+        if (isPlaceProperty(number))
+            setPlace(state);
         return;
+    }
+    switch (number) {
     case Property::visible: {
         HWND focus = GetFocus();
         bool hadFocus = focus && (focus == state.window || IsChild(state.window, focus));
@@ -77,9 +57,6 @@ void Win32WindowRuntime::writeControlProperty(ControlState& state, int number,
     }
     case Property::disable:
         EnableWindow(state.window, propertyAsInt(value) == 0);
-        return;
-    case Property::MousePointer:
-        state.mousePointer = propertyAsInt(value);
         return;
     }
     if (state.form->kind == ControlKind::EditBox && number == Property::content)
@@ -104,13 +81,13 @@ PropertyValue Win32WindowRuntime::readWindowProperty(int number) {
     case Property::height:
         return static_cast<int>(frame.bottom - frame.top);
     case Property::tag:
-        return windowState.tag;
+        return windowState.stored.tag;
     case Property::visible:
         return IsWindowVisible(window) ? 1 : 0;
     case Property::disable:
         return IsWindowEnabled(window) ? 0 : 1;
     case Property::MousePointer:
-        return windowState.mousePointer;
+        return windowState.stored.mousePointer;
     case Property::alwaysOnTop:
         return alwaysOnTop ? 1 : 0;
     }
@@ -141,7 +118,7 @@ void Win32WindowRuntime::writeWindowProperty(int number, const PropertyValue& va
                      placeOnly | SWP_NOMOVE);
         break;
     case Property::tag:
-        windowState.tag = value;
+        windowState.stored.tag = value;
         break;
     case Property::visible:
         ShowWindow(window, propertyAsInt(value) != 0 ? SW_SHOW : SW_HIDE);
@@ -150,7 +127,7 @@ void Win32WindowRuntime::writeWindowProperty(int number, const PropertyValue& va
         EnableWindow(window, propertyAsInt(value) == 0);
         break;
     case Property::MousePointer:
-        windowState.mousePointer = propertyAsInt(value);
+        windowState.stored.mousePointer = propertyAsInt(value);
         break;
     case Property::alwaysOnTop:
         // Above other windows or not; neither moved, sized nor activated.

@@ -28,9 +28,7 @@ Win32WindowRuntime& win32Runtime() {
 }
 
 void Win32WindowRuntime::runHandler(const std::function<void()>& handler) {
-    ++handlerDepth;
-    handler();
-    if (--handlerDepth == 0 && closeQueued && window)
+    if (handlers.run(handler) && window)
         PostMessageW(window, closeQueuedMessage, 0, 0);
 }
 
@@ -38,8 +36,7 @@ void Win32WindowRuntime::loadWindow(const WindowForm& windowForm) {
     if (window)
         DestroyWindow(window);
     form = windowForm;
-    closeQueued = false;
-    closingRaised = false;
+    handlers.reset();
     loaded = false;
     reportedWidth = reportedHeight = -1;
     if (!font)
@@ -68,7 +65,7 @@ void Win32WindowRuntime::loadWindow(const WindowForm& windowForm) {
         runHandler(form.created);
     if (!window)
         return;
-    if (!closeQueued) {
+    if (!handlers.closeQueued()) {
         ShowWindow(window, SW_SHOWNORMAL);
         UpdateWindow(window);
         HWND first = form.firstFocus != Control::MainWindow ? windowOf(form.firstFocus) : nullptr;
@@ -112,9 +109,8 @@ void Win32WindowRuntime::raiseSizeChanged() {
 }
 
 void Win32WindowRuntime::raiseClosing() {
-    if (closingRaised || !window)
+    if (!window || !handlers.firstClosing())
         return;
-    closingRaised = true;
     if (form.closing)
         form.closing();
 }
@@ -122,8 +118,7 @@ void Win32WindowRuntime::raiseClosing() {
 void Win32WindowRuntime::destroyWindow(Control target) {
     if (target != Control::MainWindow || !window)
         return;
-    closeQueued = true;
-    if (handlerDepth == 0)
+    if (handlers.queueClose())
         PostMessageW(window, closeQueuedMessage, 0, 0);
 }
 
@@ -145,7 +140,7 @@ void Win32WindowRuntime::forgetWindow() {
     windowState = {};
     window = nullptr;
     lastFocus = nullptr;
-    closeQueued = false;
+    handlers.closed();
     if (looping)
         PostQuitMessage(0);
 }

@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include "platform/window/HandlerNesting.h"
+#include "platform/window/StoredProperties.h"
 #include "platform/window/WindowRuntime.h"
 #include "platform/window/win32/BrowserHostWin32.h"
 
@@ -48,9 +50,7 @@ class Win32WindowRuntime final : public WindowRuntime {
     struct ControlState {
         const ControlForm* form = nullptr; // in `form`; null for the window's own state
         HWND window = nullptr;
-        int left = 0, top = 0, width = 0, height = 0;
-        PropertyValue tag = Text{};
-        int mousePointer = 0;
+        StoredProperties stored;
         Text url; // a web browser's address as last written
         std::unique_ptr<BrowserHost> browser;
     };
@@ -97,11 +97,9 @@ class Win32WindowRuntime final : public WindowRuntime {
     HWND lastFocus = nullptr;           // the control that had the focus when the window lost it
     int reportedWidth = -1, reportedHeight = -1; // as size changed last reported it
     bool alwaysOnTop = false;
-    bool closeQueued = false;
-    bool closingRaised = false;
     bool loaded = false;  // created has run and size changed been raised once
     bool looping = false; // runMessageLoop is running
-    int handlerDepth = 0;
+    HandlerNesting handlers;
     int nextHotkey = 33001;
     std::vector<HotkeyReceiver> hotkeyReceivers;
 };

@@ -62,7 +62,7 @@ LRESULT Win32WindowRuntime::handleMessage(HWND target, UINT message, WPARAM wPar
         return 0;
     case WM_CONTEXTMENU:
         // From a control, or passed up by one without a menu of its own; -1: from the keyboard.
-        if (handlerDepth == 0 &&
+        if (!handlers.running() &&
             openContextMenuOf(reinterpret_cast<HWND>(wParam), GET_X_LPARAM(lParam),
                               GET_Y_LPARAM(lParam), lParam == -1))
             return 0;
@@ -84,11 +84,11 @@ LRESULT Win32WindowRuntime::handleMessage(HWND target, UINT message, WPARAM wPar
         if (target != window)
             break;
         // While a handler runs (a message box is open) the window stays.
-        if (handlerDepth == 0)
+        if (!handlers.running())
             closeNow();
         return 0;
     case closeQueuedMessage:
-        if (target == window && handlerDepth == 0 && closeQueued)
+        if (target == window && handlers.closeDue())
             closeNow();
         return 0;
     case WM_DESTROY:
@@ -118,7 +118,7 @@ bool Win32WindowRuntime::takeKeyboardMessage(MSG& message) {
                 return true;
 
     bool down = message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN;
-    if (!down || handlerDepth > 0)
+    if (!down || handlers.running())
         return message.message == WM_CHAR && message.wParam == VK_TAB;
     HWND focus = GetFocus();
     int held = shiftState();

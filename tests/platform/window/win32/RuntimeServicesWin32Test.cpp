@@ -1,6 +1,7 @@
 // The Windows runtime's services beyond the window: code pages, the settings file and message
 // boxes, on the system's own functions under Wine.
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -139,6 +140,21 @@ TEST(RuntimeServicesWin32Test, MessageBoxesAreTheSystemsWithTheirAnswers) {
         EXPECT_FALSE(shown.owned) << row.text;
         EXPECT_FALSE(shown.layered) << row.text;
     }
+}
+
+TEST(RuntimeServicesWin32Test, OnlyWebAddressesReachTheDesktopsBrowser) {
+    const char* record = std::getenv("QUORVEL_BROWSER_RECORD");
+    ASSERT_NE(record, nullptr) << "run on wine_desktop.py's desktop";
+    for (const char* refused : {"", "file:///C:/windows/win.ini", "C:\\windows\\notepad.exe",
+                                "javascript:alert(1)", "ftp://127.0.0.1/", "http://127.0.0.1/\n"})
+        EXPECT_FALSE(runtime().openInBrowser(refused)) << refused;
+
+    const char address[] = "http://127.0.0.1:9/download?a=1&b=2";
+    EXPECT_TRUE(runtime().openInBrowser(address));
+    // Through the shell, Wine's browser and the desktop's opener, to the recording browser.
+    EXPECT_TRUE(
+        waitUntil([&] { return fileText(record).find(address) != std::string::npos; }, 30000));
+    EXPECT_EQ(fileText(record), std::string(address) + "\n");
 }
 
 } // namespace

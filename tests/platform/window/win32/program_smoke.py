@@ -2,7 +2,7 @@
 sees it: offline only the box titled "无网络：", ended by Enter with exit code 0; online (the
 probe answered by a loopback proxy) the window "Quorvel" on top, ended by Esc with exit code 0.
 
-Usage: program_smoke.py --prefix FOLDER --wine WINE PROGRAM"""
+Usage: program_smoke.py --prefix FOLDER --wine WINE --arch win32|win64 PROGRAM"""
 
 import argparse
 import os
@@ -23,7 +23,8 @@ PROBE_HOST = "www.baidu.com"
 class ProgramTest(unittest.TestCase):
     def setUp(self):
         self.workdir = tempfile.TemporaryDirectory(prefix="quorvel-program-")
-        self.wine = WineDesktop(self.workdir.name, OPTIONS.prefix, OPTIONS.wine).start()
+        self.wine = WineDesktop(self.workdir.name, OPTIONS.prefix, OPTIONS.wine,
+                                OPTIONS.arch).start()
         self.addCleanup(self.workdir.cleanup)
         self.addCleanup(self.wine.stop)
         # A new user: no settings from an earlier run.
@@ -77,6 +78,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--prefix", required=True)
     parser.add_argument("--wine", required=True)
+    parser.add_argument("--arch", required=True, choices=["win32", "win64"])
     parser.add_argument("program")
     OPTIONS, rest = parser.parse_known_args()
     unittest.main(argv=[sys.argv[0], *rest], verbosity=2)

@@ -2,8 +2,8 @@
 Desktop), in a Wine prefix with Chinese system settings (code page 936), so that windows and
 message boxes are real X windows found by their titles.
 
-As a command: wine_desktop.py --prefix FOLDER --wine WINE PROGRAM [ARGUMENT...] runs the program
-on such a desktop and ends with its exit code."""
+As a command: wine_desktop.py --prefix FOLDER --wine WINE --arch win32|win64 PROGRAM
+[ARGUMENT...] runs the program on such a desktop and ends with its exit code."""
 
 import argparse
 import os
@@ -19,8 +19,9 @@ from desktop import Desktop  # noqa: E402
 class WineDesktop:
     """A started Desktop and the environment that runs Wine programs on it."""
 
-    def __init__(self, workdir, prefix, wine):
+    def __init__(self, workdir, prefix, wine, arch):
         self.desktop = Desktop(workdir)
+        self.arch = arch
         self.prefix = os.path.abspath(prefix)
         self.wine = wine
         self.wineserver = os.environ.get("WINESERVER") or os.path.join(
@@ -30,10 +31,13 @@ class WineDesktop:
     def start(self):
         self.desktop.start()
         self.env = dict(os.environ, **self.desktop.env)
-        self.env.update(WINEPREFIX=self.prefix, WINELOADER=self.wine,
+        self.env.update(WINEPREFIX=self.prefix, WINEARCH=self.arch, WINELOADER=self.wine,
                         WINESERVER=self.wineserver, WINEDEBUG="-all",
                         WINEDLLOVERRIDES="mscoree,mshtml=", LANG="zh_CN.UTF-8",
-                        LC_ALL="zh_CN.UTF-8")
+                        LC_ALL="zh_CN.UTF-8",
+                        # Where the desktop's browser records the addresses it was given, as
+                        # Wine's drive Z: shows the Linux file.
+                        QUORVEL_BROWSER_RECORD="Z:" + self.desktop.browser_record.replace("/", "\\"))
         if not os.path.exists(os.path.join(self.prefix, "system.reg")):
             subprocess.run([self.wine, "wineboot.exe", "-i"], env=self.env, timeout=300,
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -57,11 +61,12 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--prefix", required=True)
     parser.add_argument("--wine", required=True)
+    parser.add_argument("--arch", required=True, choices=["win32", "win64"])
     parser.add_argument("program")
     parser.add_argument("arguments", nargs=argparse.REMAINDER)
     options = parser.parse_args()
     with tempfile.TemporaryDirectory(prefix="quorvel-wine-") as workdir:
-        wine = WineDesktop(workdir, options.prefix, options.wine).start()
+        wine = WineDesktop(workdir, options.prefix, options.wine, options.arch).start()
         try:
             return wine.start_program(options.program, *options.arguments).wait(timeout=600)
         finally:
