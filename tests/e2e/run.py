@@ -63,7 +63,7 @@ class Run:
                                                                      "requests.jsonl")).start()
             if args.wine:
                 self.wine = WineDesktop(workdir, os.path.join(workdir, "wineprefix"),
-                                        WINE_LOADER).start()
+                                        WINE_LOADER, "win32").start()
                 self.desktop = self.wine.desktop
                 self.program = WineProgram(self.wine, args.program, workdir,
                                            args.window_reader).start()
