@@ -2,7 +2,7 @@
 
 #include <functional>
 
-// The rule both runtimes keep around the form's event handlers: a close asked for while a
+// The rule a runtime keeps around the form's event handlers: a close asked for while a
 // handler runs (a message box inside it keeps events coming) happens once the outermost
 // handler has returned, and the window's closing event is raised once.
 class HandlerNesting {

@@ -76,7 +76,10 @@ void GtkWindowRuntime::createControls() {
             continue;
         ControlState& state = controls.emplace_back();
         state.form = &control;
-        state.stored = StoredProperties::of(control);
+        state.left = control.left;
+        state.top = control.top;
+        state.width = control.width;
+        state.height = control.height;
         createControl(state);
     }
     // Every area exists now; the form's order is the stacking order, bottom first.
@@ -159,11 +162,10 @@ void GtkWindowRuntime::restack() {
 void GtkWindowRuntime::setPlace(ControlState& state) {
     if (!state.widget)
         return;
-    const ScreenArea& place = state.stored.place;
-    placeChild(parentAreaOf(state.form->id), state.widget, place.left, place.top, place.width,
-               place.height);
+    placeChild(parentAreaOf(state.form->id), state.widget, state.left, state.top, state.width,
+               state.height);
     if (state.border)
-        placeChild(state.area, state.border, 0, 0, place.width, place.height);
+        placeChild(state.area, state.border, 0, 0, state.width, state.height);
 }
 
 void GtkWindowRuntime::navigate(ControlState& state, const Text& address) {

@@ -64,7 +64,9 @@ GtkWindowRuntime& gtkRuntime() {
 }
 
 void GtkWindowRuntime::runHandler(const std::function<void()>& handler) {
-    if (handlers.run(handler))
+    ++handlerDepth;
+    handler();
+    if (--handlerDepth == 0 && closeQueued)
         closeWhenIdle();
 }
 
@@ -72,7 +74,8 @@ void GtkWindowRuntime::loadWindow(const WindowForm& windowForm) {
     if (window)
         gtk_widget_destroy(window);
     form = windowForm;
-    handlers.reset();
+    closeQueued = false;
+    closingRaised = false;
     loaded = false;
     reportedWidth = reportedHeight = -1;
 
@@ -109,7 +112,7 @@ void GtkWindowRuntime::loadWindow(const WindowForm& windowForm) {
         runHandler(form.created);
     if (!window)
         return;
-    if (!handlers.closeQueued())
+    if (!closeQueued)
         gtk_widget_show(window);
     loaded = true;
     raiseSizeChanged();
@@ -132,8 +135,9 @@ void GtkWindowRuntime::raiseSizeChanged() {
 }
 
 void GtkWindowRuntime::raiseClosing() {
-    if (!window || !handlers.firstClosing())
+    if (closingRaised || !window)
         return;
+    closingRaised = true;
     if (form.closing)
         form.closing();
 }
@@ -141,7 +145,8 @@ void GtkWindowRuntime::raiseClosing() {
 void GtkWindowRuntime::destroyWindow(Control target) {
     if (target != Control::MainWindow || !window)
         return;
-    if (handlers.queueClose())
+    closeQueued = true;
+    if (handlerDepth == 0)
         closeWhenIdle();
 }
 
@@ -152,7 +157,7 @@ void GtkWindowRuntime::closeWhenIdle() {
 gboolean GtkWindowRuntime::onIdleClose(gpointer runtime) {
     auto* self = static_cast<GtkWindowRuntime*>(runtime);
     // Inside a handler's message box the window stays until the handler has returned.
-    if (self->handlers.closeDue() && self->window) {
+    if (self->handlerDepth == 0 && self->closeQueued && self->window) {
         self->raiseClosing();
         gtk_widget_destroy(self->window);
     }
@@ -171,14 +176,14 @@ int GtkWindowRuntime::clientWidth(Control target) {
     if (target == Control::MainWindow)
         return window ? currentWidth : 0;
     const ControlState* state = stateOf(target);
-    return state ? state->stored.place.width : 0;
+    return state ? state->width : 0;
 }
 
 int GtkWindowRuntime::clientHeight(Control target) {
     if (target == Control::MainWindow)
         return window ? currentHeight : 0;
     const ControlState* state = stateOf(target);
-    return state ? state->stored.place.height : 0;
+    return state ? state->height : 0;
 }
 
 WindowHandle GtkWindowRuntime::windowHandle(Control target) {
@@ -243,7 +248,7 @@ void GtkWindowRuntime::onDestroy(GtkWidget*, GtkWindowRuntime* self) {
     self->clientArea = nullptr;
     self->controls.clear();
     self->windowState = {};
-    self->handlers.closed();
+    self->closeQueued = false;
     if (self->loop)
         g_main_loop_quit(self->loop);
 }
@@ -251,7 +256,7 @@ void GtkWindowRuntime::onDestroy(GtkWidget*, GtkWindowRuntime* self) {
 gboolean GtkWindowRuntime::onDeleteEvent(GtkWidget*, GdkEvent*, GtkWindowRuntime* self) {
     // While a handler runs (a message box is open) the window cannot be closed, as on Windows
     // where the box disables it.
-    if (self->handlers.running())
+    if (self->handlerDepth > 0)
         return TRUE;
     self->raiseClosing();
     return FALSE;
@@ -275,9 +280,9 @@ gboolean GtkWindowRuntime::onWindowKey(GtkWidget*, GdkEventKey* event, GtkWindow
     // own): the menu of the control or of the bar it lies in.
     bool menuKey = (event->keyval == GDK_KEY_Menu && held == 0) ||
                    (event->keyval == GDK_KEY_F10 && held == GDK_SHIFT_MASK);
-    if (menuKey && self->window && !self->handlers.running())
+    if (menuKey && self->window && self->handlerDepth == 0)
         return self->openContextMenuOf(gtk_window_get_focus(GTK_WINDOW(self->window)), nullptr);
-    if (event->keyval != GDK_KEY_Escape || held != 0 || self->handlers.running() || !self->window)
+    if (event->keyval != GDK_KEY_Escape || held != 0 || self->handlerDepth > 0 || !self->window)
         return FALSE;
     gtk_window_close(GTK_WINDOW(self->window));
     return TRUE;

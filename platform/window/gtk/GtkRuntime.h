@@ -5,8 +5,6 @@
 
 #include <gtk/gtk.h>
 
-#include "platform/window/HandlerNesting.h"
-#include "platform/window/StoredProperties.h"
 #include "platform/window/WindowRuntime.h"
 #include "platform/window/gtk/GlobalHotkeysGtk.h"
 
@@ -49,7 +47,9 @@ class GtkWindowRuntime final : public WindowRuntime {
         GtkWidget* widget = nullptr;       // placed in the parent's area
         GtkWidget* area = nullptr;         // a group box's own area for its children
         GtkWidget* border = nullptr;       // a group box's frame line
-        StoredProperties stored;
+        int left = 0, top = 0, width = 0, height = 0;
+        PropertyValue tag = Text{};
+        int mousePointer = 0;
         Text url; // a web browser's address as last written or shown
     };
 
@@ -100,8 +100,10 @@ class GtkWindowRuntime final : public WindowRuntime {
     int currentWidth = 0, currentHeight = 0;     // the client area as last configured
     int reportedWidth = -1, reportedHeight = -1; // as size changed last reported it
     bool alwaysOnTop = false;
+    bool closeQueued = false;
+    bool closingRaised = false;
     bool loaded = false; // created has run and size changed been raised once
-    HandlerNesting handlers;
+    int handlerDepth = 0;
     GMainLoop* loop = nullptr;
     GlobalHotkeys hotkeys;
     struct HotkeyReceiver {

@@ -24,13 +24,23 @@ void GtkWindowRuntime::writeProperty(Control target, int number, const PropertyV
 }
 
 PropertyValue GtkWindowRuntime::readControlProperty(ControlState& state, int number) {
-    if (PropertyValue stored; state.stored.read(number, stored))
-        return stored;
     switch (number) {
+    case Property::left:
+        return state.left;
+    case Property::top:
+        return state.top;
+    case Property::width:
+        return state.width;
+    case Property::height:
+        return state.height;
+    case Property::tag:
+        return state.tag;
     case Property::visible:
         return gtk_widget_get_visible(state.widget) ? 1 : 0;
     case Property::disable:
         return gtk_widget_get_sensitive(state.widget) ? 0 : 1;
+    case Property::MousePointer:
+        return state.mousePointer;
     }
     if (state.form->kind == ControlKind::EditBox && number == Property::content)
         return textFromUtf8(gtk_entry_get_text(GTK_ENTRY(state.widget)));
@@ -41,18 +51,31 @@ PropertyValue GtkWindowRuntime::readControlProperty(ControlState& state, int num
 
 void GtkWindowRuntime::writeControlProperty(ControlState& state, int number,
                                             const PropertyValue& value) {
-    // A negative width is kept as written and shows as nothing.
-    if (state.stored.write(number, value)) {
-        if (isPlaceProperty(number))
-            setPlace(state);
-        return;
-    }
     switch (number) {
+    case Property::left:
+        state.left = propertyAsInt(value);
+        return setPlace(state);
+    case Property::top:
+        state.top = propertyAsInt(value);
+        return setPlace(state);
+    case Property::width:
+        // A negative width is kept as written and shows as nothing.
+        state.width = propertyAsInt(value);
+        return setPlace(state);
+    case Property::height:
+        state.height = propertyAsInt(value);
+        return setPlace(state);
+    case Property::tag:
+        state.tag = value;
+        return;
     case Property::visible:
         gtk_widget_set_visible(state.widget, propertyAsInt(value) != 0);
         return restack();
     case Property::disable:
         gtk_widget_set_sensitive(state.widget, propertyAsInt(value) == 0);
+        return;
+    case Property::MousePointer:
+        state.mousePointer = propertyAsInt(value);
         return;
     }
     if (state.form->kind == ControlKind::EditBox && number == Property::content)
@@ -79,13 +102,13 @@ PropertyValue GtkWindowRuntime::readWindowProperty(int number) {
     case Property::height:
         return frame.height;
     case Property::tag:
-        return state.stored.tag;
+        return state.tag;
     case Property::visible:
         return gtk_widget_get_visible(window) ? 1 : 0;
     case Property::disable:
         return gtk_widget_get_sensitive(window) ? 0 : 1;
     case Property::MousePointer:
-        return state.stored.mousePointer;
+        return state.mousePointer;
     case Property::alwaysOnTop:
         return alwaysOnTop ? 1 : 0;
     }
@@ -116,7 +139,7 @@ void GtkWindowRuntime::writeWindowProperty(int number, const PropertyValue& valu
                           std::max(1, propertyAsInt(value) - frameHeight));
         break;
     case Property::tag:
-        state.stored.tag = value;
+        state.tag = value;
         break;
     case Property::visible:
         gtk_widget_set_visible(window, propertyAsInt(value) != 0);
@@ -125,7 +148,7 @@ void GtkWindowRuntime::writeWindowProperty(int number, const PropertyValue& valu
         gtk_widget_set_sensitive(window, propertyAsInt(value) == 0);
         break;
     case Property::MousePointer:
-        state.stored.mousePointer = propertyAsInt(value);
+        state.mousePointer = propertyAsInt(value);
         break;
     case Property::alwaysOnTop:
         // The window manager keeps the window above others; it is neither moved nor focused.
