@@ -26,7 +26,6 @@ import world  # noqa: E402
 from desktop import Desktop, tool_missing, wait_for  # noqa: E402
 from fixture_server import FixtureServer  # noqa: E402
 from program import Program  # noqa: E402
-from program_wine import WINE_LOADER, WineDesktop, WineProgram, wine_missing  # noqa: E402
 from scenarios import GROUPS  # noqa: E402
 
 
@@ -42,7 +41,10 @@ def parse():
     parser.add_argument("--wine", action="store_true", help="the program is a Windows program")
     parser.add_argument("--window-reader", default="",
                         help="with --wine: the Windows helper that reads the program's windows")
-    return parser.parse_args()
+    args = parser.parse_args()
+    if args.wine and not args.window_reader:
+        parser.error("--wine needs --window-reader")
+    return args
 
 
 class Run:
@@ -62,6 +64,7 @@ class Run:
             self.server = FixtureServer(sites, log_path=os.path.join(args.artifacts,
                                                                      "requests.jsonl")).start()
             if args.wine:
+                from program_wine import WINE_LOADER, WineDesktop, WineProgram
                 self.wine = WineDesktop(workdir, os.path.join(workdir, "wineprefix"),
                                         WINE_LOADER, "win32").start()
                 self.desktop = self.wine.desktop
@@ -146,7 +149,11 @@ def main():
     if missing:
         print(f"skipped: {missing} is not installed", flush=True)
         return 77
-    unable = wine_missing() if args.wine else None
+    if args.wine:
+        from program_wine import wine_missing
+        unable = wine_missing()
+    else:
+        unable = None
     if unable:
         print(f"skipped: {unable}", flush=True)
         return 77
