@@ -5,9 +5,9 @@
 // reads one title a line (UTF-8) and answers each with one line of JSON: every visible
 // top-level window titled exactly so, with its screen rectangle, whether it is topmost, and
 // its child controls (class, identifier, text, visibility, screen rectangle). It stays until
-// its input ends, so that polling costs no new Wine process each time. Wine's child controls are no X windows and a message
-// box's texts are not on the accessibility bus, so the tests read them here, the way any
-// other Windows program could.
+// its input ends, so that polling costs no new Wine process each time. Wine's child controls are no
+// X windows and a message box's texts are not on the accessibility bus, so the tests read them
+// here, the way any other Windows program could.
 #include <windows.h>
 
 #include <cstdint>
@@ -24,11 +24,11 @@ std::string utf8(const std::wstring& text) {
     if (text.empty()) {
         return {};
     }
-    int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                   nullptr, 0, nullptr, nullptr);
+    int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr,
+                                   0, nullptr, nullptr);
     std::string bytes(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(),
-                        size, nullptr, nullptr);
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size,
+                        nullptr, nullptr);
     return bytes;
 }
 
@@ -36,8 +36,8 @@ std::wstring wide(const std::string& bytes) {
     if (bytes.empty()) {
         return {};
     }
-    int size = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()),
-                                   nullptr, 0);
+    int size =
+        MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
     std::wstring text(static_cast<size_t>(size), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(),
                         size);
@@ -130,7 +130,8 @@ BOOL CALLBACK collectTitled(HWND window, LPARAM into) {
     // A top-level window's title is kept by the system: no message to a busy program.
     wchar_t title[512] = {};
     int length = GetWindowTextW(window, title, 512);
-    if (IsWindowVisible(window) && search->title == std::wstring(title, static_cast<size_t>(length))) {
+    if (IsWindowVisible(window) &&
+        search->title == std::wstring(title, static_cast<size_t>(length))) {
         search->found.push_back(window);
     }
     return TRUE;
