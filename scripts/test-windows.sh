@@ -14,7 +14,8 @@ bash scripts/install-deps.sh --windows
 
 configure_and_build() { # ARCH BUILD
     nice -n 10 cmake -S . -B "$2" -G Ninja -DCMAKE_TOOLCHAIN_FILE="cmake/$1-w64-mingw32.cmake" \
-        -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_WERROR=ON -DCMAKE_CROSSCOMPILING_EMULATOR="$3" >/dev/null
+        -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_WERROR=ON -DCMAKE_CROSSCOMPILING_EMULATOR="$3" \
+        -DQUORVEL_VERSION_PAGE=http://version.quorvel.test/quorvel.html >/dev/null
     nice -n 10 cmake --build "$2" -j 2
 }
 

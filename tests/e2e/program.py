@@ -115,21 +115,22 @@ class Program:
         label = accessibility.find_label(self.process.pid, BAR_LABEL)
         return label is not None and accessibility.is_showing(label)
 
+    def hotkey_focus(self):
+        """Nothing: the program's hotkey works wherever the focus is."""
+
     def enter_address(self, text, press="enter"):
         """Replaces the edit box's text by `text`, then presses Enter or clicks the button."""
         window = self.main_window()
 
         def replaced():
             self.desktop.activate(window)
-            self.desktop.click(window, *EDIT_BOX)
-            self.desktop.key("ctrl+a", "BackSpace")
+            self.clear_edit_box()
             self.desktop.type_text(text)
             # A paste lands when the program has fetched the clipboard, maybe after a key sent
             # now. On a loaded desktop a key can still go astray: then type the text again.
             try:
                 return wait_for("the edit box to read the text",
-                                lambda: accessibility.edit_text(self.process.pid) == text,
-                                timeout=15)
+                                lambda: self.edit_text() == text, timeout=15)
             except Timeout:
                 return False
 
@@ -138,7 +139,17 @@ class Program:
         if press == "enter":
             self.desktop.key("Return")
         else:
-            self.desktop.click(window, *PLAY_BUTTON)
+            self.click_play()
+
+    def clear_edit_box(self):
+        self.desktop.click(self.main_window(), *EDIT_BOX)
+        self.desktop.key("ctrl+a", "BackSpace")
+
+    def edit_text(self):
+        return accessibility.edit_text(self.process.pid)
+
+    def click_play(self):
+        self.desktop.click(self.main_window(), *PLAY_BUTTON)
 
     def press_key(self, key):
         self.desktop.activate(self.main_window())

@@ -1,7 +1,9 @@
 """Runs one group of end-to-end scenarios against the real program in a small local internet.
 
     run.py GROUP --program PATH --version-page URL --probe URL --artifacts DIR
-           [--desktop-entry FILE]
+           [--desktop-entry FILE] [--wine --window-reader PATH]
+
+With --wine the program is the Windows program, run under Wine (program_wine.py).
 
 Each group starts the program once and walks through its steps in order, as a user would.
 Screenshots of failed steps, the server's request log and the program's output are kept in
@@ -37,7 +39,13 @@ def parse():
     parser.add_argument("--artifacts", required=True)
     parser.add_argument("--desktop-entry", default="",
                         help="the installed menu entry whose window class the program must have")
-    return parser.parse_args()
+    parser.add_argument("--wine", action="store_true", help="the program is a Windows program")
+    parser.add_argument("--window-reader", default="",
+                        help="with --wine: the Windows helper that reads the program's windows")
+    args = parser.parse_args()
+    if args.wine and not args.window_reader:
+        parser.error("--wine needs --window-reader")
+    return args
 
 
 class Run:
@@ -48,7 +56,7 @@ class Run:
         self.args = args
         self.workdir = workdir
         self.passed = self.failed = 0
-        self.server = self.desktop = self.program = None
+        self.server = self.desktop = self.program = self.wine = None
         probe = None if args.group == "offline" else args.probe
         page = args.version_page if args.version_page else None
         sites = world.sites(probe, page, version)
@@ -56,16 +64,25 @@ class Run:
             self.hosts = local_internet.bring_up(sites.keys(), workdir)
             self.server = FixtureServer(sites, log_path=os.path.join(args.artifacts,
                                                                      "requests.jsonl")).start()
-            self.desktop = Desktop(workdir).start()
-            setup = PROGRAM_SETUP.get(args.group)
-            self.program = Program(self.desktop, args.program, workdir,
-                                   setup() if setup else None).start()
+            if args.wine:
+                from program_wine import WINE_LOADER, WineDesktop, WineProgram
+                self.wine = WineDesktop(workdir, os.path.join(workdir, "wineprefix"),
+                                        WINE_LOADER, "win32").start()
+                self.desktop = self.wine.desktop
+                self.program = WineProgram(self.wine, args.program, workdir,
+                                           args.window_reader).start()
+            else:
+                self.desktop = Desktop(workdir).start()
+                setup = PROGRAM_SETUP.get(args.group)
+                self.program = Program(self.desktop, args.program, workdir,
+                                       setup() if setup else None).start()
         except BaseException:
             self.close()
             raise
 
     def close(self):
-        for part in (self.program, self.desktop, self.server):
+        # The Wine desktop ends what the program left running in its prefix, then the desktop.
+        for part in (self.program, self.wine, self.desktop, self.server):
             if part:
                 part.stop()
         for name in ("program.out", "program.err", "xvfb.log", "openbox.log"):
@@ -115,8 +132,10 @@ class Run:
 
     def bar_toggles(self):
         wait_for("the address bar", self.program.bar_showing)
+        self.program.hotkey_focus()
         self.desktop.key("F11")
         wait_for("F11 to hide the address bar", lambda: not self.program.bar_showing())
+        self.program.hotkey_focus()
         self.desktop.key("F11")
         wait_for("F11 to show the address bar again", self.program.bar_showing)
 
@@ -132,6 +151,14 @@ def main():
     missing = tool_missing()
     if missing:
         print(f"skipped: {missing} is not installed", flush=True)
+        return 77
+    if args.wine:
+        from program_wine import wine_missing
+        unable = wine_missing()
+    else:
+        unable = None
+    if unable:
+        print(f"skipped: {unable}", flush=True)
         return 77
     steps, version = GROUPS[args.group]
     needs_page = args.group.startswith("update")

@@ -34,13 +34,13 @@ def entry_value(path, key):
     return None
 
 
-def tell_and_return(run, typed, texts):
-    """Types `typed`, expects the boxes reading `texts` one after another, and the window
-    back on top afterwards with no further box."""
+def tell_and_return(run, typed, texts, timeout=20):
+    """Types `typed`, expects the boxes reading `texts` one after another, each within
+    `timeout` seconds, and the window back on top afterwards with no further box."""
     run.program.enter_address(typed)
     seen = []
     for index, text in enumerate(texts):
-        box = run.program.message_box(BOX_TITLE, exclude=seen)
+        box = run.program.message_box(BOX_TITLE, timeout=timeout, exclude=seen)
         if index == 0:
             run.not_on_top()
         assert box.texts == [text], f"box {index + 1} says {box.texts}"
@@ -133,7 +133,9 @@ def group_main(run):
              lambda: tell_and_return(run, "http://nowhere.invalid/v.html", [WRONG_TEXT]))
 
     def endless_page():
-        tell_and_return(run, world.ENDLESS_PAGE, [WRONG_TEXT])
+        # The 64 MiB body bound ends it, under Wine only after some 25 s; the whole-request
+        # bound, 75 s, at the latest.
+        tell_and_return(run, world.ENDLESS_PAGE, [WRONG_TEXT], timeout=90)
         assert run.program.running(), "the program ended"
 
     run.step("a page whose body never ends asks for a correct address, and the program runs on",
@@ -151,6 +153,8 @@ def group_offline(run):
         box.press("ok")
         code = run.program.exit_code()
         assert code == 0, f"exit code {code}"
+        if run.args.version_page:
+            assert run.count_requests(run.args.version_page) == 0, "the version page was read"
 
     run.step("offline: only the no-network message, then the program ends with 0", offline)
 
