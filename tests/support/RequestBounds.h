@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/http/RequestLimits.h"
 #include "platform/http/WinInet.h"
 
 // Shortens the HTTP layer's bounds for the handles opened while the object lives, so that a
@@ -15,19 +16,14 @@ class RequestBounds {
     RequestBounds(const RequestBounds&) = delete;
     RequestBounds& operator=(const RequestBounds&) = delete;
 
-    static constexpr DWORD defaultWaitMs = 60000;
-    static constexpr DWORD defaultExchangeMs = 75000;
+    static constexpr DWORD defaultWaitMs = longestWaitMs;
+    static constexpr DWORD defaultExchangeMs = longestRequestMs;
 
   private:
     static void set(DWORD waitMs, DWORD exchangeMs) {
         InternetSetOptionA(nullptr, INTERNET_OPTION_CONNECT_TIMEOUT, &waitMs, sizeof waitMs);
         InternetSetOptionA(nullptr, INTERNET_OPTION_RECEIVE_TIMEOUT, &waitMs, sizeof waitMs);
-#ifdef _WIN32
-        // Windows' WinInet has no bound on a whole exchange.
-        (void)exchangeMs;
-#else
         InternetSetOptionA(nullptr, INTERNET_OPTION_EXCHANGE_TIMEOUT, &exchangeMs,
                            sizeof exchangeMs);
-#endif
     }
 };

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/http/RequestLimits.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/RequestBounds.h"
 #include "tests/support/Services.h"
@@ -15,7 +16,6 @@ namespace {
 // The bounds of 60 s for a wait and 75 s for a whole request, shortened for the test.
 constexpr DWORD waitBound = 1000;
 constexpr DWORD requestBound = 2500;
-constexpr long long bodyLimit = 64LL * 1024 * 1024;
 
 // How many requests the server was sent, over all its connections.
 int requestCount(const LoopbackServer& server) {
@@ -75,18 +75,13 @@ TEST(HostileServer, EveryRequestEndsBoundedWhateverTheServerDoes) {
 }
 
 TEST(HostileServer, ServersThatStallOrNeverStopMeetTheBounds) {
-    if (onWindowsServices()) {
-        GTEST_SKIP() << "WinInet bounds neither a whole exchange nor a body (both are our "
-                        "layer's own); Wine ignores a receive timeout set for the whole process "
-                        "and follows redirects without a limit";
-    }
     const std::string block(64 * 1024, 'b');
     const Case cases[] = {
         {"a body that never ends, at full speed", sendForever(headOnly + "\r\n", block), ""},
         {"a body announced as 1 GiB",
          sendForever(headOnly + "Content-Length: 1073741824\r\n\r\n", block), ""},
-        {"a body one byte over the limit", replyWith(httpResponse(std::string(bodyLimit + 1, 'o'))),
-         ""},
+        {"a body one byte over the limit",
+         replyWith(httpResponse(std::string(largestBody + 1, 'o'))), ""},
         {"redirects to itself for ever",
          serveRoutes({{"/page", httpResponse("again", "Location: /page\r\n", "302 Found")}}), "",
          21},

@@ -156,9 +156,6 @@ TEST_F(PageResponse, BodiesAsTheyArrive) {
 }
 
 TEST_F(PageResponse, ABodyThatStallsEndsWithWhatArrived) {
-    if (onWindowsServices()) {
-        GTEST_SKIP() << "Wine ignores a receive timeout set for the whole process";
-    }
     const Text part(3000, 'x');
     RequestBounds bounds(300);
     LoopbackServer server([&](ServerConnection& connection) {
