@@ -7,11 +7,12 @@
 // The system's WinInet, with bounded stand-ins for the functions the program calls: WinInet
 // bounds each wait but neither a whole request nor a body, and Wine follows redirects without
 // a limit. The stand-ins keep WinInet's contracts and add the bounds of RequestLimits.h: every
-// handle gets the wait bounds; a request that outlives its bound (from its send to the end of
-// its body, every redirect included) or follows too many redirects is cancelled by closing
-// its WinInet handle, and a read that would pass the body limit fails. A failure for a bound
-// reads ERROR_INTERNET_OPERATION_CANCELLED from GetLastError. The handles they return are
-// their own: pass them to these functions only.
+// handle gets the wait bounds (one value for connecting, sending and receiving); they follow
+// at most 20 redirects themselves; a request fails once it outlives its bound (from its send
+// to the end of its body, every redirect included) or a read would pass the body limit, and
+// every later call on it fails too. A failure for a bound reads
+// ERROR_INTERNET_OPERATION_CANCELLED from GetLastError. The handles they return are their
+// own: pass them to these functions only. A handle is used by one thread at a time.
 #include <windows.h>
 #include <wininet.h>
 
