@@ -9,6 +9,7 @@
 #define QUORVEL_UNBOUNDED_WININET
 #include "platform/http/WinInet.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -51,8 +52,16 @@ struct BoundedHandle {
     // What the last call gave back.
     BOOL result = FALSE;
     DWORD error = 0, bytes = 0;
+    // Body bytes read ahead of the caller, from `next` on; read on the request's thread, used on
+    // the caller's.
     std::vector<char> buffer;
+    std::size_t next = 0;
+    bool failurePending = false; // the read that filled the buffer failed after its bytes
 };
+
+// The request's thread reads this much at a time: handing each of the caller's small reads
+// over to it would cost more than the reading itself.
+constexpr DWORD readAhead = 64 * 1024;
 
 std::atomic<DWORD> defaultWaitMs{longestWaitMs};
 std::atomic<DWORD> defaultExchangeMs{longestRequestMs};
@@ -288,6 +297,9 @@ BOOL send(BoundedHandle* record, LPCSTR headers, DWORD headersLength, LPVOID opt
             return failWith(ERROR_INTERNET_OPERATION_CANCELLED);
         record->deadline = Clock::now() + std::chrono::milliseconds(record->exchangeMs);
         record->bodyBytes = 0;
+        record->buffer.clear();
+        record->next = 0;
+        record->failurePending = false;
     }
     bool inTime = runBounded(record, [record, block, body] {
         record->result = sendFollowing(record, block, body);
@@ -354,26 +366,39 @@ BOOL boundedInternetReadFile(HINTERNET file, LPVOID buffer, DWORD bytesToRead, L
     if (bytesRead != nullptr)
         *bytesRead = 0;
     BoundedHandle* record = lookUp(file);
-    if (record == nullptr || bytesRead == nullptr)
+    if (record == nullptr || bytesRead == nullptr || (buffer == nullptr && bytesToRead > 0))
         return failWith(ERROR_INVALID_HANDLE);
-    bool inTime = runBounded(record, [record, bytesToRead] {
-        record->buffer.resize(bytesToRead);
-        record->bytes = 0;
-        record->result =
-            InternetReadFile(record->system, record->buffer.data(), bytesToRead, &record->bytes);
-        record->error = GetLastError();
-    });
-    if (!inTime)
+    if (isCancelled(record))
         return failWith(ERROR_INTERNET_OPERATION_CANCELLED);
-    if ((record->bodyBytes += record->bytes) > largestBody) {
-        std::lock_guard lock(registryLock);
-        cancel(record);
-        return failWith(ERROR_INTERNET_OPERATION_CANCELLED);
+    if (record->next == record->buffer.size() && !record->failurePending && bytesToRead > 0) {
+        bool inTime = runBounded(record, [record] {
+            record->buffer.resize(readAhead);
+            record->bytes = 0;
+            record->result =
+                InternetReadFile(record->system, record->buffer.data(), readAhead, &record->bytes);
+            record->error = GetLastError();
+            record->buffer.resize(record->bytes);
+        });
+        if (!inTime)
+            return failWith(ERROR_INTERNET_OPERATION_CANCELLED);
+        record->next = 0;
+        record->failurePending = !record->result;
+        if ((record->bodyBytes += record->bytes) > largestBody) {
+            std::lock_guard lock(registryLock);
+            cancel(record);
+            return failWith(ERROR_INTERNET_OPERATION_CANCELLED);
+        }
     }
-    std::memcpy(buffer, record->buffer.data(), record->bytes);
-    *bytesRead = record->bytes;
-    SetLastError(record->error);
-    return record->result;
+    DWORD count = static_cast<DWORD>(
+        std::min<std::size_t>(bytesToRead, record->buffer.size() - record->next));
+    if (count == 0 && record->failurePending) {
+        record->failurePending = false;
+        return failWith(record->error);
+    }
+    std::memcpy(buffer, record->buffer.data() + record->next, count);
+    record->next += count;
+    *bytesRead = count;
+    return TRUE;
 }
 
 BOOL boundedHttpQueryInfoA(HINTERNET request, DWORD infoLevel, LPVOID buffer, LPDWORD bufferLength,
