@@ -34,7 +34,10 @@ struct BoundedHandle {
     DWORD waitMs = longestWaitMs, exchangeMs = longestRequestMs;
     HINTERNET internet = nullptr;   // the system's Internet handle above a connection or request
     HINTERNET connection = nullptr; // a request's own connection (InternetOpenUrlA, a redirect)
-    std::string verb;               // a request's, and the caller's flags
+    std::string host;               // a connection's server and port (0: the scheme's)
+    INTERNET_PORT port = 0;
+    std::string url;  // where a request goes, after the redirects so far
+    std::string verb; // a request's, and the caller's flags
     DWORD flags = 0;
     Clock::time_point deadline = Clock::time_point::max();
     long long bodyBytes = 0;
@@ -200,16 +203,14 @@ bool keepsMethod(HINTERNET request) {
 
 // Where a redirect response sends the request, as a whole address; empty when the response is
 // no redirect, or when it changes between http and https without the flag that allows it.
-std::string redirectTarget(HINTERNET request, DWORD flags) {
+std::string redirectTarget(HINTERNET request, const std::string& address, DWORD flags) {
     DWORD status = statusOf(request);
     if (status != 301 && status != 302 && status != 303 && status != 307 && status != 308)
         return {};
-    char location[INTERNET_MAX_URL_LENGTH], current[INTERNET_MAX_URL_LENGTH],
-        combined[INTERNET_MAX_URL_LENGTH];
-    DWORD locationLength = sizeof location, currentLength = sizeof current,
-          combinedLength = sizeof combined;
+    char location[INTERNET_MAX_URL_LENGTH], combined[INTERNET_MAX_URL_LENGTH];
+    DWORD locationLength = sizeof location, combinedLength = sizeof combined;
+    const char* current = address.c_str();
     if (!HttpQueryInfoA(request, HTTP_QUERY_LOCATION, location, &locationLength, nullptr) ||
-        !InternetQueryOptionA(request, INTERNET_OPTION_URL, current, &currentLength) ||
         !InternetCombineUrlA(current, location, combined, &combinedLength, ICU_NO_ENCODE))
         return {};
     std::string target = combined;
@@ -263,7 +264,7 @@ BOOL sendFollowing(BoundedHandle* record, const std::string& headers, std::strin
     HINTERNET system = record->system;
     BOOL sent = sendOnce(system);
     for (int redirects = 0; sent && (record->flags & INTERNET_FLAG_NO_AUTO_REDIRECT) == 0;) {
-        std::string next = redirectTarget(system, record->flags);
+        std::string next = redirectTarget(system, record->url, record->flags);
         if (next.empty())
             break;
         if (++redirects > mostRedirects) {
@@ -278,6 +279,7 @@ BOOL sendFollowing(BoundedHandle* record, const std::string& headers, std::strin
         system = openRedirect(record, next);
         if (system == nullptr)
             return FALSE;
+        record->url = next;
         sent = sendOnce(system);
     }
     return sent;
@@ -334,6 +336,8 @@ HINTERNET boundedInternetConnectA(HINTERNET internet, LPCSTR serverName, INTERNE
     if (parent == nullptr)
         return nullptr;
     auto record = childOf(*parent);
+    record->host = serverName != nullptr ? serverName : "";
+    record->port = port;
     record->system = InternetConnectA(parent->system, serverName, port, userName, password, service,
                                       flags, context);
     return adopt(std::move(record));
@@ -349,6 +353,13 @@ HINTERNET boundedHttpOpenRequestA(HINTERNET connection, LPCSTR verb, LPCSTR obje
     auto record = childOf(*parent);
     record->verb = verb != nullptr && *verb != '\0' ? verb : "GET";
     record->flags = flags;
+    bool secure = (flags & INTERNET_FLAG_SECURE) != 0;
+    INTERNET_PORT port = parent->port != 0 ? parent->port
+                         : secure          ? INTERNET_DEFAULT_HTTPS_PORT
+                                           : INTERNET_DEFAULT_HTTP_PORT;
+    std::string object = objectName != nullptr ? objectName : "";
+    record->url = std::string(secure ? "https://" : "http://") + parent->host + ":" +
+                  std::to_string(port) + (object.empty() || object[0] != '/' ? "/" : "") + object;
     record->system = HttpOpenRequestA(parent->system, verb, objectName, version, referrer,
                                       acceptTypes, flags | INTERNET_FLAG_NO_AUTO_REDIRECT, context);
     return adopt(std::move(record));
@@ -426,6 +437,7 @@ HINTERNET boundedInternetOpenUrlA(HINTERNET internet, LPCSTR url, LPCSTR headers
     auto record = childOf(*parent);
     record->verb = "GET";
     record->flags = flags;
+    record->url = url;
     record->connection = InternetConnectA(parent->system, parts.host, parts.port, nullptr, nullptr,
                                           INTERNET_SERVICE_HTTP, 0, context);
     LPCSTR anyType[] = {"*/*", nullptr};
