@@ -3,64 +3,24 @@
 // WinInet cannot be trusted to end a call that a bound cuts short: under Wine, closing a
 // request's handle from another thread neither ends a read that a slow server feeds nor a
 // redirect loop. So a request's blocking calls run on a thread of the request's own while the
-// caller waits for them until the request's deadline; past it, the caller gets its failure at
-// once and the thread closes the request's handles when WinInet lets go of its call. The
-// handles the stand-ins give out are records of their own around the system's handles.
+// caller waits for them until the request's deadline (BoundedHandleWindows.h); past it, the
+// caller gets its failure at once and the thread closes the request's handles when WinInet
+// lets go of its call. Redirects are followed here, at most mostRedirects of them.
 #define QUORVEL_UNBOUNDED_WININET
 #include "platform/http/WinInet.h"
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <cstring>
-#include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
-#include <unordered_set>
 #include <utility>
-#include <vector>
 
+#include "platform/http/BoundedHandleWindows.h"
+#include "platform/http/RedirectsWindows.h"
 #include "platform/http/RequestLimits.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-struct BoundedHandle {
-    HINTERNET system = nullptr;
-    DWORD waitMs = longestWaitMs, exchangeMs = longestRequestMs;
-    HINTERNET internet = nullptr;   // the system's Internet handle above a connection or request
-    HINTERNET connection = nullptr; // a request's own connection (InternetOpenUrlA, a redirect)
-    std::string host;               // a connection's server and port (0: the scheme's)
-    INTERNET_PORT port = 0;
-    std::string url;  // where a request goes, after the redirects so far
-    std::string verb; // a request's, and the caller's flags
-    DWORD flags = 0;
-    Clock::time_point deadline = Clock::time_point::max();
-    long long bodyBytes = 0;
-    bool cancelled = false; // a bound passed: no call reaches the system's handles any more
-    // Whether a request under the same Internet handle was cancelled; shared by the tree.
-    std::shared_ptr<bool> cutShort = std::make_shared<bool>(false);
-
-    // The request's thread and the call it runs; guarded by registryLock.
-    std::thread worker;
-    std::function<void()> job;
-    bool jobDone = true;
-    bool closing = false;    // the caller closed the record
-    bool workerOwns = false; // ... while a cut-short call ran: the thread deletes it
-    std::condition_variable changed;
-    // What the last call gave back.
-    BOOL result = FALSE;
-    DWORD error = 0, bytes = 0;
-    // Body bytes read ahead of the caller, from `next` on; read on the request's thread, used on
-    // the caller's.
-    std::vector<char> buffer;
-    std::size_t next = 0;
-    bool failurePending = false; // the read that filled the buffer failed after its bytes
-};
 
 // The request's thread reads this much at a time: handing each of the caller's small reads
 // over to it would cost more than the reading itself.
@@ -68,15 +28,6 @@ constexpr DWORD readAhead = 64 * 1024;
 
 std::atomic<DWORD> defaultWaitMs{longestWaitMs};
 std::atomic<DWORD> defaultExchangeMs{longestRequestMs};
-
-std::mutex registryLock;
-std::unordered_set<BoundedHandle*> liveHandles;
-
-BoundedHandle* lookUp(HINTERNET handle) {
-    std::lock_guard lock(registryLock);
-    auto record = static_cast<BoundedHandle*>(handle);
-    return liveHandles.count(record) != 0 ? record : nullptr;
-}
 
 BOOL failWith(DWORD error) {
     SetLastError(error);
@@ -93,8 +44,7 @@ HINTERNET adopt(std::unique_ptr<BoundedHandle> record) {
     if (record->system == nullptr)
         return nullptr;
     applyWaitBound(record->system, record->waitMs);
-    std::lock_guard lock(registryLock);
-    liveHandles.insert(record.get());
+    registerHandle(record.get());
     return record.release();
 }
 
@@ -105,123 +55,6 @@ std::unique_ptr<BoundedHandle> childOf(const BoundedHandle& parent) {
     child->internet = parent.internet;
     child->cutShort = parent.cutShort;
     return child;
-}
-
-// With registryLock held.
-void cancel(BoundedHandle* record) {
-    record->cancelled = true;
-    *record->cutShort = true;
-}
-
-void closeSystemHandles(BoundedHandle* record) {
-    if (record->system != nullptr)
-        InternetCloseHandle(std::exchange(record->system, nullptr));
-    if (record->connection != nullptr)
-        InternetCloseHandle(std::exchange(record->connection, nullptr));
-}
-
-void work(BoundedHandle* record) {
-    std::unique_lock lock(registryLock);
-    for (;;) {
-        record->changed.wait(lock, [&] { return record->job || record->closing; });
-        if (!record->job)
-            break;
-        auto job = std::exchange(record->job, nullptr);
-        lock.unlock();
-        job();
-        lock.lock();
-        record->jobDone = true;
-        record->changed.notify_all();
-    }
-    if (record->workerOwns) {
-        lock.unlock();
-        closeSystemHandles(record);
-        delete record;
-    }
-}
-
-// Runs `job` on the request's thread and waits for it until the request's deadline. False
-// when the deadline passed first, or had passed before: the request is cancelled.
-bool runBounded(BoundedHandle* record, std::function<void()> job) {
-    std::unique_lock lock(registryLock);
-    if (record->cancelled)
-        return false;
-    if (!record->worker.joinable())
-        record->worker = std::thread(work, record);
-    record->job = std::move(job);
-    record->jobDone = false;
-    record->changed.notify_all();
-    if (record->changed.wait_until(lock, record->deadline, [&] { return record->jobDone; }))
-        return true;
-    cancel(record);
-    return false;
-}
-
-bool isCancelled(BoundedHandle* record) {
-    std::lock_guard lock(registryLock);
-    return record->cancelled;
-}
-
-struct UrlParts {
-    char host[INTERNET_MAX_HOST_NAME_LENGTH] = {};
-    INTERNET_PORT port = 0;
-    std::string object; // path and query
-    bool secure = false;
-};
-
-// An http or https address in parts; false for anything else.
-bool crackUrl(const char* address, UrlParts& result) {
-    char path[INTERNET_MAX_PATH_LENGTH] = {}, extra[INTERNET_MAX_PATH_LENGTH] = {};
-    URL_COMPONENTSA parts{};
-    parts.dwStructSize = sizeof parts;
-    parts.lpszHostName = result.host;
-    parts.dwHostNameLength = sizeof result.host;
-    parts.lpszUrlPath = path;
-    parts.dwUrlPathLength = sizeof path;
-    parts.lpszExtraInfo = extra;
-    parts.dwExtraInfoLength = sizeof extra;
-    if (!InternetCrackUrlA(address, 0, 0, &parts) ||
-        (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS))
-        return false;
-    result.port = parts.nPort;
-    result.secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
-    result.object = std::string(*path != '\0' ? path : "/") + extra;
-    return true;
-}
-
-DWORD statusOf(HINTERNET request) {
-    DWORD status = 0, size = sizeof status;
-    HttpQueryInfoA(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size,
-                   nullptr);
-    return status;
-}
-
-bool keepsMethod(HINTERNET request) {
-    DWORD status = statusOf(request);
-    return status == 307 || status == 308;
-}
-
-// Where a redirect response sends the request, as a whole address; empty when the response is
-// no redirect, or when it changes between http and https without the flag that allows it.
-std::string redirectTarget(HINTERNET request, const std::string& address, DWORD flags) {
-    DWORD status = statusOf(request);
-    if (status != 301 && status != 302 && status != 303 && status != 307 && status != 308)
-        return {};
-    char location[INTERNET_MAX_URL_LENGTH], combined[INTERNET_MAX_URL_LENGTH];
-    DWORD locationLength = sizeof location, combinedLength = sizeof combined;
-    const char* current = address.c_str();
-    if (!HttpQueryInfoA(request, HTTP_QUERY_LOCATION, location, &locationLength, nullptr) ||
-        !InternetCombineUrlA(current, location, combined, &combinedLength, ICU_NO_ENCODE))
-        return {};
-    std::string target = combined;
-    bool wasSecure = _strnicmp(current, "https:", 6) == 0;
-    bool secure = _strnicmp(combined, "https:", 6) == 0;
-    if (!secure && _strnicmp(combined, "http:", 5) != 0)
-        return {};
-    if (secure != wasSecure && (flags & (secure ? INTERNET_FLAG_IGNORE_REDIRECT_TO_HTTPS
-                                                : INTERNET_FLAG_IGNORE_REDIRECT_TO_HTTP)) == 0)
-        return {};
-    return target;
 }
 
 // Opens a connection and a request for `address` in place of the record's request; its wait
@@ -272,7 +105,7 @@ BOOL sendFollowing(BoundedHandle* record, const std::string& headers, std::strin
             return FALSE;
         }
         // Only 307 and 308 repeat the method and its body.
-        if (!keepsMethod(system)) {
+        if (!redirectKeepsMethod(system)) {
             record->verb = "GET";
             optional.clear();
         }
@@ -293,26 +126,16 @@ BOOL send(BoundedHandle* record, LPCSTR headers, DWORD headersLength, LPVOID opt
     std::string body;
     if (optional != nullptr)
         body.assign(static_cast<const char*>(optional), optionalLength);
-    {
-        std::lock_guard lock(registryLock);
-        if (record->cancelled)
-            return failWith(ERROR_INTERNET_OPERATION_CANCELLED);
-        record->deadline = Clock::now() + std::chrono::milliseconds(record->exchangeMs);
-        record->bodyBytes = 0;
-        record->buffer.clear();
-        record->next = 0;
-        record->failurePending = false;
-    }
+    if (!beginRequest(record))
+        return failWith(ERROR_INTERNET_OPERATION_CANCELLED);
     bool inTime = runBounded(record, [record, block, body] {
         record->result = sendFollowing(record, block, body);
         record->error = GetLastError();
     });
     if (!inTime)
         return failWith(ERROR_INTERNET_OPERATION_CANCELLED);
-    if (!record->result && record->error == ERROR_INTERNET_OPERATION_CANCELLED) {
-        std::lock_guard lock(registryLock);
-        cancel(record);
-    }
+    if (!record->result && record->error == ERROR_INTERNET_OPERATION_CANCELLED)
+        markCancelled(record);
     SetLastError(record->error);
     return record->result;
 }
@@ -395,8 +218,7 @@ BOOL boundedInternetReadFile(HINTERNET file, LPVOID buffer, DWORD bytesToRead, L
         record->next = 0;
         record->failurePending = !record->result;
         if ((record->bodyBytes += record->bytes) > largestBody) {
-            std::lock_guard lock(registryLock);
-            cancel(record);
+            markCancelled(record);
             return failWith(ERROR_INTERNET_OPERATION_CANCELLED);
         }
     }
@@ -490,33 +312,6 @@ BOOL boundedInternetSetOptionA(HINTERNET internet, DWORD option, LPVOID buffer,
 }
 
 BOOL boundedInternetCloseHandle(HINTERNET internet) {
-    auto record = static_cast<BoundedHandle*>(internet);
-    bool slowClose = false;
-    {
-        std::lock_guard lock(registryLock);
-        if (liveHandles.erase(record) == 0)
-            return failWith(ERROR_INVALID_HANDLE);
-        record->closing = true;
-        record->changed.notify_all();
-        if (!record->jobDone) {
-            // A call cut short still runs: its thread closes and deletes the record after it.
-            record->workerOwns = true;
-            record->worker.detach();
-            return TRUE;
-        }
-        // Closing a handle whose request was cut short may take Wine long: it reads what is
-        // left of the body first, even from a parent handle.
-        slowClose = *record->cutShort;
-    }
-    auto finish = [record] {
-        if (record->worker.joinable())
-            record->worker.join();
-        closeSystemHandles(record);
-        delete record;
-    };
-    if (slowClose)
-        std::thread(finish).detach();
-    else
-        finish();
-    return TRUE;
+    return closeHandle(static_cast<BoundedHandle*>(internet)) ? TRUE
+                                                              : failWith(ERROR_INVALID_HANDLE);
 }
