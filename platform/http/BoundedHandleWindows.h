@@ -21,7 +21,7 @@ using Clock = std::chrono::steady_clock;
 
 struct BoundedHandle {
     HINTERNET system = nullptr;
-    DWORD waitMs = longestWaitMs, exchangeMs = longestRequestMs;
+    DWORD waitMs = requestWaitLimitMs, exchangeMs = requestExchangeLimitMs;
     HINTERNET internet = nullptr;   // the system's Internet handle above a connection or request
     HINTERNET connection = nullptr; // a request's own connection (InternetOpenUrlA, a redirect)
     std::string host;               // a connection's server and port (0: the scheme's)

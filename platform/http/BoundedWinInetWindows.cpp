@@ -5,7 +5,7 @@
 // redirect loop. So a request's blocking calls run on a thread of the request's own while the
 // caller waits for them until the request's deadline (BoundedHandleWindows.h); past it, the
 // caller gets its failure at once and the thread closes the request's handles when WinInet
-// lets go of its call. Redirects are followed here, at most mostRedirects of them.
+// lets go of its call. Redirects are followed here, at most requestRedirectLimit of them.
 #define QUORVEL_UNBOUNDED_WININET
 #include "platform/http/WinInet.h"
 
@@ -26,8 +26,8 @@ namespace {
 // over to it would cost more than the reading itself.
 constexpr DWORD readAhead = 64 * 1024;
 
-std::atomic<DWORD> defaultWaitMs{longestWaitMs};
-std::atomic<DWORD> defaultExchangeMs{longestRequestMs};
+std::atomic<DWORD> defaultWaitMs{requestWaitLimitMs};
+std::atomic<DWORD> defaultExchangeMs{requestExchangeLimitMs};
 
 BOOL failWith(DWORD error) {
     SetLastError(error);
@@ -86,8 +86,8 @@ HINTERNET openRedirect(BoundedHandle* record, const std::string& address) {
     return request;
 }
 
-// Sends the request and follows its redirects, at most mostRedirects of them; on the request's
-// thread.
+// Sends the request and follows its redirects, at most requestRedirectLimit of them; on the
+// request's thread.
 BOOL sendFollowing(BoundedHandle* record, const std::string& headers, std::string optional) {
     auto sendOnce = [&](HINTERNET request) {
         return HttpSendRequestA(request, headers.c_str(), static_cast<DWORD>(headers.size()),
@@ -100,7 +100,7 @@ BOOL sendFollowing(BoundedHandle* record, const std::string& headers, std::strin
         std::string next = redirectTarget(system, record->url, record->flags);
         if (next.empty())
             break;
-        if (++redirects > mostRedirects) {
+        if (++redirects > requestRedirectLimit) {
             SetLastError(ERROR_INTERNET_OPERATION_CANCELLED);
             return FALSE;
         }
@@ -217,7 +217,7 @@ BOOL boundedInternetReadFile(HINTERNET file, LPVOID buffer, DWORD bytesToRead, L
             return failWith(ERROR_INTERNET_OPERATION_CANCELLED);
         record->next = 0;
         record->failurePending = !record->result;
-        if ((record->bodyBytes += record->bytes) > largestBody) {
+        if ((record->bodyBytes += record->bytes) > requestBodyLimit) {
             markCancelled(record);
             return failWith(ERROR_INTERNET_OPERATION_CANCELLED);
         }

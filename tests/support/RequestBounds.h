@@ -16,8 +16,8 @@ class RequestBounds {
     RequestBounds(const RequestBounds&) = delete;
     RequestBounds& operator=(const RequestBounds&) = delete;
 
-    static constexpr DWORD defaultWaitMs = longestWaitMs;
-    static constexpr DWORD defaultExchangeMs = longestRequestMs;
+    static constexpr DWORD defaultWaitMs = requestWaitLimitMs;
+    static constexpr DWORD defaultExchangeMs = requestExchangeLimitMs;
 
   private:
     static void set(DWORD waitMs, DWORD exchangeMs) {

@@ -81,7 +81,7 @@ TEST(HostileServer, ServersThatStallOrNeverStopMeetTheBounds) {
         {"a body announced as 1 GiB",
          sendForever(headOnly + "Content-Length: 1073741824\r\n\r\n", block), ""},
         {"a body one byte over the limit",
-         replyWith(httpResponse(std::string(largestBody + 1, 'o'))), ""},
+         replyWith(httpResponse(std::string(requestBodyLimit + 1, 'o'))), ""},
         {"redirects to itself for ever",
          serveRoutes({{"/page", httpResponse("again", "Location: /page\r\n", "302 Found")}}), "",
          21},
