@@ -29,11 +29,12 @@ case "${1:-}" in
 --fuzz)
     packages+=(clang libclang-rt-14-dev iproute2 util-linux)
     ;;
-# The logic and the program as 32-bit Windows programs, run under Wine (32-bit Wine needs the
-# i386 architecture); the window's tests on a private X desktop with a Chinese font.
+# The logic as 32-bit Windows programs, run under Wine (32-bit Wine needs the i386 architecture);
+# NSIS makes the setup program, whose test runs it on an X desktop with a Chinese font.
 --windows)
     packages=(cmake ninja-build googletest locales g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
-              wine wine32 wine64 xvfb openbox xdotool x11-utils dbus python3 fonts-wqy-microhei)
+              wine wine32 wine64 nsis xvfb openbox xdotool x11-utils dbus python3
+              fonts-wqy-microhei)
     dpkg --print-foreign-architectures | grep -qx i386 || {
         if [ "$(id -u)" -eq 0 ]; then dpkg --add-architecture i386
         else sudo dpkg --add-architecture i386; fi

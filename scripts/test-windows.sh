@@ -12,12 +12,7 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh --windows
 
-configure_and_build() { # ARCH BUILD
-    nice -n 10 cmake -S . -B "$2" -G Ninja -DCMAKE_TOOLCHAIN_FILE="cmake/$1-w64-mingw32.cmake" \
-        -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_WERROR=ON -DCMAKE_CROSSCOMPILING_EMULATOR="$3" \
-        -DQUORVEL_VERSION_PAGE=http://version.quorvel.test/quorvel.html >/dev/null
-    nice -n 10 cmake --build "$2" -j 2
-}
+. scripts/windows-build.sh
 
 build=$PWD/build-windows
 if /usr/lib/wine/wineserver32 --version >/dev/null 2>&1; then

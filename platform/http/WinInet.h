@@ -4,9 +4,51 @@
 
 #ifdef _WIN32
 
-// The system's WinInet.
+// The system's WinInet, with bounded stand-ins for the functions the program calls: WinInet
+// bounds each wait but neither a whole request nor a body, and Wine follows redirects without
+// a limit. The stand-ins keep WinInet's contracts and add the bounds of RequestLimits.h: every
+// handle gets the wait bounds (one value for connecting, sending and receiving); they follow
+// at most 20 redirects themselves; a request fails once it outlives its bound (from its send
+// to the end of its body, every redirect included) or a read would pass the body limit, and
+// every later call on it fails too. A failure for a bound reads
+// ERROR_INTERNET_OPERATION_CANCELLED from GetLastError. The handles they return are their
+// own: pass them to these functions only. A handle is used by one thread at a time.
 #include <windows.h>
 #include <wininet.h>
+
+// This layer's own option, beside Windows' numbers: the bound on a whole request, in
+// milliseconds (RequestLimits.h); with a null handle the default for handles opened later.
+inline constexpr DWORD INTERNET_OPTION_EXCHANGE_TIMEOUT = 0x10001;
+
+HINTERNET boundedInternetOpenA(LPCSTR agent, DWORD accessType, LPCSTR proxy, LPCSTR proxyBypass,
+                               DWORD flags);
+HINTERNET boundedInternetConnectA(HINTERNET internet, LPCSTR serverName, INTERNET_PORT port,
+                                  LPCSTR userName, LPCSTR password, DWORD service, DWORD flags,
+                                  DWORD_PTR context);
+HINTERNET boundedHttpOpenRequestA(HINTERNET connection, LPCSTR verb, LPCSTR objectName,
+                                  LPCSTR version, LPCSTR referrer, LPCSTR* acceptTypes, DWORD flags,
+                                  DWORD_PTR context);
+BOOL boundedHttpSendRequestA(HINTERNET request, LPCSTR headers, DWORD headersLength,
+                             LPVOID optional, DWORD optionalLength);
+BOOL boundedInternetReadFile(HINTERNET file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead);
+BOOL boundedHttpQueryInfoA(HINTERNET request, DWORD infoLevel, LPVOID buffer, LPDWORD bufferLength,
+                           LPDWORD index);
+HINTERNET boundedInternetOpenUrlA(HINTERNET internet, LPCSTR url, LPCSTR headers,
+                                  DWORD headersLength, DWORD flags, DWORD_PTR context);
+BOOL boundedInternetSetOptionA(HINTERNET internet, DWORD option, LPVOID buffer, DWORD bufferLength);
+BOOL boundedInternetCloseHandle(HINTERNET internet);
+
+#ifndef QUORVEL_UNBOUNDED_WININET
+#define InternetOpenA boundedInternetOpenA
+#define InternetConnectA boundedInternetConnectA
+#define HttpOpenRequestA boundedHttpOpenRequestA
+#define HttpSendRequestA boundedHttpSendRequestA
+#define InternetReadFile boundedInternetReadFile
+#define HttpQueryInfoA boundedHttpQueryInfoA
+#define InternetOpenUrlA boundedInternetOpenUrlA
+#define InternetSetOptionA boundedInternetSetOptionA
+#define InternetCloseHandle boundedInternetCloseHandle
+#endif
 
 #else
 

@@ -23,12 +23,7 @@ class RequestBounds {
     static void set(DWORD waitMs, DWORD exchangeMs) {
         InternetSetOptionA(nullptr, INTERNET_OPTION_CONNECT_TIMEOUT, &waitMs, sizeof waitMs);
         InternetSetOptionA(nullptr, INTERNET_OPTION_RECEIVE_TIMEOUT, &waitMs, sizeof waitMs);
-#ifdef _WIN32
-        // Windows' WinInet has no bound on a whole exchange.
-        (void)exchangeMs;
-#else
         InternetSetOptionA(nullptr, INTERNET_OPTION_EXCHANGE_TIMEOUT, &exchangeMs,
                            sizeof exchangeMs);
-#endif
     }
 };

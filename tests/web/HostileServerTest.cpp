@@ -75,11 +75,6 @@ TEST(HostileServer, EveryRequestEndsBoundedWhateverTheServerDoes) {
 }
 
 TEST(HostileServer, ServersThatStallOrNeverStopMeetTheBounds) {
-    if (onWindowsServices()) {
-        GTEST_SKIP() << "WinInet bounds neither a whole exchange nor a body (both are our "
-                        "layer's own); Wine ignores a receive timeout set for the whole process "
-                        "and follows redirects without a limit";
-    }
     const std::string block(64 * 1024, 'b');
     const Case cases[] = {
         {"a body that never ends, at full speed", sendForever(headOnly + "\r\n", block), ""},

@@ -122,6 +122,35 @@ TEST_F(PageResponse, RedirectFollowedOrNot) {
     EXPECT_EQ(tls.connectionCount(), tlsHandshakeAttempts());
 }
 
+TEST_F(PageResponse, ARedirectedPostIsRepeatedOnlyFor307And308) {
+    struct Case {
+        const char* status;
+        bool repeated; // the method and its body, or a GET without a body
+    };
+    const Case cases[] = {{"301 Moved Permanently", false},
+                          {"302 Found", false},
+                          {"303 See Other", false},
+                          {"307 Temporary Redirect", true},
+                          {"308 Permanent Redirect", true}};
+    for (const Case& c : cases) {
+        LoopbackServer server(serveRoutes({
+            {"/form", httpResponse("moved", "Location: /done?x=1\r\n", c.status)},
+            {"/done?x=1", httpResponse("done")},
+        }));
+        EXPECT_EQ(fetchPage(server.url("/form"), {.method = 1, .postText = "field=value"}), "done")
+            << c.status;
+        std::string received;
+        for (int i = 0; i < server.connectionCount(); ++i)
+            received += server.received(i);
+        const std::size_t second = received.find(" /done?x=1 HTTP/1.1\r\n");
+        ASSERT_NE(second, std::string::npos) << c.status;
+        // The first request's body runs on into the second request line.
+        EXPECT_TRUE(received.substr(0, second).ends_with(c.repeated ? "POST" : "GET")) << c.status;
+        EXPECT_EQ(received.find("field=value", second) != std::string::npos, c.repeated)
+            << c.status;
+    }
+}
+
 TEST_F(PageResponse, BodiesAsTheyArrive) {
     const Bytes large = [] {
         Bytes bytes(20 * 1024 * 1024, '\0');
@@ -157,9 +186,6 @@ TEST_F(PageResponse, BodiesAsTheyArrive) {
 }
 
 TEST_F(PageResponse, ABodyThatStallsEndsWithWhatArrived) {
-    if (onWindowsServices()) {
-        GTEST_SKIP() << "Wine ignores a receive timeout set for the whole process";
-    }
     const Text part(3000, 'x');
     RequestBounds bounds(300);
     LoopbackServer server([&](ServerConnection& connection) {

@@ -1,0 +1,159 @@
+"""The Windows setup program as a user meets it, under Wine in a fresh prefix on an X desktop:
+a silent install puts the program, its licence and the uninstaller in Program Files, the
+shortcut in the Start menu and the uninstaller's key in the registry; the installed program
+starts (its window, or the box that says it is offline); a silent uninstall leaves none of it.
+
+Usage: windows_setup.py SETUP_EXE VERSION [--artifacts DIR]
+"""
+
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from desktop import Desktop, wait_for  # noqa: E402
+
+UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quorvel"
+INSTALL_DIR = r"C:\Program Files\Quorvel"
+# What the program shows first: its window, or the box when the computer is offline.
+FIRST_TITLES = ("Quorvel", "无网络：")
+
+
+class Wine:
+    def __init__(self, prefix, desktop_env):
+        self.env = dict(desktop_env, WINEPREFIX=prefix, WINEARCH="win32", WINEDEBUG="-all",
+                        WINELOADER="/usr/lib/wine/wine", WINESERVER="/usr/lib/wine/wineserver32",
+                        # No Mono, no Gecko to offer, and no menu entries on the host.
+                        WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d",
+                        LANG="zh_CN.UTF-8", LC_ALL="zh_CN.UTF-8")
+        self.drive_c = os.path.join(prefix, "drive_c")
+
+    def run(self, *args, timeout=300):
+        return subprocess.run(["/usr/lib/wine/wine", *args], env=self.env, capture_output=True,
+                              timeout=timeout)
+
+    def start(self, *args):
+        return subprocess.Popen(["/usr/lib/wine/wine", *args], env=self.env,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def stop_server(self):
+        subprocess.run(["/usr/lib/wine/wineserver32", "-k"], env=self.env, timeout=60)
+        subprocess.run(["/usr/lib/wine/wineserver32", "-w"], env=self.env, timeout=60)
+
+    def unix_path(self, windows_path):
+        return os.path.join(self.drive_c, *windows_path[3:].split("\\"))
+
+    def registry_values(self, key):
+        """The key's values by name, or None when the key does not exist."""
+        result = self.run("reg", "query", key, timeout=60)
+        if result.returncode != 0:
+            return None
+        values = {}
+        for line in result.stdout.decode("utf-8", "replace").splitlines():
+            parts = line.strip().split(None, 2)
+            if len(parts) >= 2 and parts[1].startswith("REG_"):
+                values[parts[0]] = parts[2] if len(parts) == 3 else ""
+        return values
+
+
+def start_menu_shortcuts(wine):
+    found = []
+    for folder, _, files in os.walk(wine.drive_c):
+        if os.path.basename(folder) == "Programs" and "Start Menu" in folder:
+            found += [os.path.join(folder, f) for f in files if f.lower().startswith("quorvel")]
+    return found
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("setup")
+    parser.add_argument("version")
+    parser.add_argument("--artifacts")
+    options = parser.parse_args()
+    setup = os.path.abspath(options.setup)
+    failures = []
+
+    def check(condition, what):
+        print(("ok   " if condition else "FAIL ") + what, flush=True)
+        if not condition:
+            failures.append(what)
+
+    workdir = tempfile.mkdtemp(prefix="quorvel-setup-")
+    desktop = Desktop(workdir)
+    wine = None
+    try:
+        desktop.start()
+        wine = Wine(os.path.join(workdir, "wineprefix"), desktop.env)
+        result = wine.run("wineboot.exe", "-i")
+        check(result.returncode == 0, "a fresh Wine prefix")
+
+        result = wine.run(setup, "/S")
+        check(result.returncode == 0, f"silent install exits 0 (got {result.returncode})")
+        installed = [os.path.join(wine.unix_path(INSTALL_DIR), name)
+                     for name in ("quorvel.exe", "LICENSE.txt", "uninstall.exe")]
+        for path in installed:
+            check(os.path.isfile(path), f"installed {os.path.basename(path)}")
+        check(start_menu_shortcuts(wine) != [], "a Start-menu shortcut")
+
+        values = wine.registry_values(UNINSTALL_KEY) or {}
+        uninstaller = INSTALL_DIR + r"\uninstall.exe"
+        expected = {
+            "DisplayName": "Quorvel",
+            "DisplayVersion": options.version,
+            "Publisher": "The Quorvel developers",
+            "UninstallString": f'"{uninstaller}"',
+            "QuietUninstallString": f'"{uninstaller}" /S',
+            "DisplayIcon": INSTALL_DIR + r"\quorvel.exe,0",
+            "NoModify": "0x1",
+            "NoRepair": "0x1",
+        }
+        for name, value in expected.items():
+            check(values.get(name) == value, f"{name} is {value!r} (got {values.get(name)!r})")
+        size = values.get("EstimatedSize", "0x0")
+        check(int(size, 16) > 0, f"EstimatedSize in KiB ({size})")
+
+        program = wine.start(INSTALL_DIR + r"\quorvel.exe")
+        shown = []
+        try:
+            shown = wait_for("the program's window or its offline box",
+                             lambda: [t for t in FIRST_TITLES if desktop.windows_named(t)],
+                             timeout=60)
+        except AssertionError as error:
+            check(False, str(error))
+        if shown:
+            check(True, f"the installed program shows {shown[0]!r}")
+            if options.artifacts:
+                os.makedirs(options.artifacts, exist_ok=True)
+                desktop.screenshot(os.path.join(options.artifacts, "installed-program.png"))
+        program.terminate()
+        program.wait(30)
+        wine.stop_server()
+
+        # The uninstaller copies itself away and runs from there: its work ends after it exits.
+        result = wine.run(uninstaller, "/S")
+        check(result.returncode == 0, f"silent uninstall exits 0 (got {result.returncode})")
+        install_dir = wine.unix_path(INSTALL_DIR)
+        try:
+            wait_for("the program files to go",
+                     lambda: not os.path.exists(install_dir) and not start_menu_shortcuts(wine),
+                     timeout=60)
+            check(True, "no program file and no shortcut left")
+        except AssertionError as error:
+            left = [os.path.join(f, n) for f, _, ns in os.walk(install_dir) for n in ns]
+            check(False, f"{error}: {left + start_menu_shortcuts(wine)}")
+        check(wine.registry_values(UNINSTALL_KEY) is None, "the uninstall key is gone")
+    finally:
+        if wine is not None:
+            wine.stop_server()
+        desktop.stop()
+        shutil.rmtree(workdir, ignore_errors=True)
+
+    print("FAILED: " + "; ".join(failures) if failures else "setup program: all checks passed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
