@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the Windows setup program dist/quorvel-VERSION-win32-setup.exe with NSIS: quorvel.exe
-# built in build-windows/ as scripts/test-windows.sh builds it (or the one given), its licence,
-# a Start-menu shortcut and an uninstaller registered with Windows. The version is the build's.
+# as users get it, optimised and without the tests, built in build-windows-release/ with the
+# test builds' toolchain and settings otherwise (or the one given), its licence, a Start-menu
+# shortcut and an uninstaller registered with Windows. The version is the build's.
 #
 # Usage: scripts/package-windows.sh [--program QUORVEL_EXE] [--out DIR]
 set -euo pipefail
@@ -18,12 +19,11 @@ done
 
 bash scripts/install-deps.sh --windows
 . scripts/windows-build.sh
-build=$PWD/build-windows
+build=$PWD/build-windows-release
+configure_release "$build" # the version is the build's, also for a program given
 if [ -z "$program" ]; then
-    configure_and_build i686 "$build" /usr/lib/wine/wine quorvel
+    nice -n 10 cmake --build "$build" -j 2 --target quorvel
     program=$build/quorvel.exe
-else
-    configure_windows i686 "$build" /usr/lib/wine/wine # the version is the build's
 fi
 
 version=$(sed -n 's/.*programVersion\[\] = "\(.*\)";/\1/p' "$build/generated/BuildConstants.h")

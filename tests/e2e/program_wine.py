@@ -4,6 +4,7 @@ Windows helper, window_reader.exe, from inside the same Wine: Wine's child contr
 windows and its message boxes are not on the accessibility bus."""
 
 import json
+import ntpath
 import os
 import subprocess
 import sys
@@ -80,8 +81,11 @@ class WineProgram(Program):
         self.wine.env["PATH"] = folder + os.pathsep + self.wine.env.get("PATH", "/usr/bin:/bin")
         self.stdout = open(os.path.join(self.workdir, "program.out"), "wb")
         self.stderr = open(os.path.join(self.workdir, "program.err"), "wb")
-        self.process = self.wine.start_program(os.path.abspath(self.path), stdout=self.stdout,
-                                               stderr=self.stderr, cwd=self.workdir)
+        # A Windows path (C:\...) names a program installed in the prefix: started as Windows
+        # would start it, from there.
+        path = self.path if ntpath.splitdrive(self.path)[0] else os.path.abspath(self.path)
+        self.process = self.wine.start_program(path, stdout=self.stdout, stderr=self.stderr,
+                                               cwd=self.workdir)
         self.reader = subprocess.Popen([self.wine.wine, os.path.abspath(self.reader_path)],
                                        env=self.wine.env, stdin=subprocess.PIPE,
                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,

@@ -1,9 +1,11 @@
 """Runs one group of end-to-end scenarios against the real program in a small local internet.
 
     run.py GROUP --program PATH --version-page URL --probe URL --artifacts DIR
-           [--desktop-entry FILE] [--wine --window-reader PATH]
+           [--desktop-entry FILE] [--wine --window-reader PATH [--wine-prefix FOLDER]]
 
-With --wine the program is the Windows program, run under Wine (program_wine.py).
+With --wine the program is the Windows program, run under Wine (program_wine.py), in a fresh
+prefix or in the one given, which is left in place; --program may then name a program installed
+there by its Windows path (C:\\Program Files\\...).
 
 Each group starts the program once and walks through its steps in order, as a user would.
 Screenshots of failed steps, the server's request log and the program's output are kept in
@@ -42,9 +44,13 @@ def parse():
     parser.add_argument("--wine", action="store_true", help="the program is a Windows program")
     parser.add_argument("--window-reader", default="",
                         help="with --wine: the Windows helper that reads the program's windows")
+    parser.add_argument("--wine-prefix", default="",
+                        help="with --wine: an existing Wine prefix to run the program in")
     args = parser.parse_args()
     if args.wine and not args.window_reader:
         parser.error("--wine needs --window-reader")
+    if args.wine_prefix and not args.wine:
+        parser.error("--wine-prefix needs --wine")
     return args
 
 
@@ -66,8 +72,8 @@ class Run:
                                                                      "requests.jsonl")).start()
             if args.wine:
                 from program_wine import WINE_LOADER, WineDesktop, WineProgram
-                self.wine = WineDesktop(workdir, os.path.join(workdir, "wineprefix"),
-                                        WINE_LOADER, "win32").start()
+                prefix = args.wine_prefix or os.path.join(workdir, "wineprefix")
+                self.wine = WineDesktop(workdir, prefix, WINE_LOADER, "win32").start()
                 self.desktop = self.wine.desktop
                 self.program = WineProgram(self.wine, args.program, workdir,
                                            args.window_reader).start()

@@ -60,19 +60,37 @@ def web_process_sees_home(run, expected):
     assert seen == [expected] * len(seen), f"the web processes see it: {seen}"
 
 
-def group_main(run):
+def tutorial_at_start(run):
     run.step("the tutorial player is requested at start", lambda: run.requested(world.TUTORIAL))
-    run.step("the web process runs confined: the user's home is not in its view",
-             lambda: web_process_sees_home(run, False))
 
-    def current_version():
+
+def current_version(run):
+    def asks_nothing():
         run.program.main_window()
         if run.args.version_page:
             run.requested(run.args.version_page)
         run.program.no_message_box(BOX_TITLE, within=2.0)
         run.on_top()
 
-    run.step(f"version {VERSION_MARKER} asks nothing and the window is on top", current_version)
+    run.step(f"version {VERSION_MARKER} asks nothing and the window is on top", asks_nothing)
+
+
+def escape_at_end(run):
+    run.step("Esc closes the window and the program ends with 0", run.escape_ends)
+
+
+def group_start(run):
+    """The start alone, for a program as installed: its first requests, its window, its end."""
+    tutorial_at_start(run)
+    current_version(run)
+    escape_at_end(run)
+
+
+def group_main(run):
+    tutorial_at_start(run)
+    run.step("the web process runs confined: the user's home is not in its view",
+             lambda: web_process_sees_home(run, False))
+    current_version(run)
 
     if run.args.desktop_entry:
         def grouped_under_launcher():
@@ -141,7 +159,7 @@ def group_main(run):
     run.step("a page whose body never ends asks for a correct address, and the program runs on",
              endless_page)
     run.step("F11 hides and shows the address bar", run.bar_toggles)
-    run.step("Esc closes the window and the program ends with 0", run.escape_ends)
+    escape_at_end(run)
 
 
 def group_offline(run):
@@ -235,6 +253,7 @@ def without_bubblewrap():
 # Each group: its steps, and the version the version page publishes (None: no such host).
 GROUPS = {
     "main": (group_main, VERSION_MARKER),
+    "start": (group_start, VERSION_MARKER),
     "offline": (group_offline, VERSION_MARKER),
     "update_declined": (group_update_declined, NEWER_VERSION_MARKER),
     "update_accepted": (group_update_accepted, NEWER_VERSION_MARKER),

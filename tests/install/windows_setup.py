@@ -1,9 +1,11 @@
 """The Windows setup program as a user meets it, under Wine in a fresh prefix on an X desktop:
 a silent install puts the program, its licence and the uninstaller in Program Files, the
 shortcut in the Start menu and the uninstaller's key in the registry; the installed program
-starts (its window, or the box that says it is offline); a silent uninstall leaves none of it.
+walks through the end-to-end start group in the local internet (run.py start, root only:
+without root it only has to show its first window); a silent uninstall leaves none of it.
 
-Usage: windows_setup.py SETUP_EXE VERSION [--artifacts DIR]
+Usage: windows_setup.py SETUP_EXE VERSION --window-reader EXE [--version-page URL]
+                        [--artifacts DIR]
 """
 
 import argparse
@@ -13,7 +15,8 @@ import subprocess
 import sys
 import tempfile
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+E2E = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e")
+sys.path.insert(0, E2E)
 from desktop import Desktop, wait_for  # noqa: E402
 
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quorvel"
@@ -67,13 +70,49 @@ def start_menu_shortcuts(wine):
     return found
 
 
+def start_group(prefix, options, artifacts):
+    """Runs the end-to-end start group against the installed program in `prefix`, on run.py's
+    own desktop and in its local internet; returns run.py's exit code (77: skipped)."""
+    command = ["/usr/bin/python3", os.path.join(E2E, "run.py"), "start", "--wine",
+               "--wine-prefix", prefix, "--program", INSTALL_DIR + r"\quorvel.exe",
+               "--window-reader", options.window_reader, "--version-page=" + options.version_page,
+               "--artifacts", artifacts]
+    try:
+        return subprocess.run(command, timeout=600).returncode
+    except subprocess.TimeoutExpired:
+        print("the start group did not end within 600 s", flush=True)
+        return 1
+
+
+def first_window(wine, desktop, check, artifacts):
+    """Outside the local internet: the installed program shows its window, or its box when the
+    computer is offline."""
+    program = wine.start(INSTALL_DIR + r"\quorvel.exe")
+    try:
+        shown = wait_for("the program's window or its offline box",
+                         lambda: [t for t in FIRST_TITLES if desktop.windows_named(t)],
+                         timeout=60)
+        check(True, f"the installed program shows {shown[0]!r}")
+        if artifacts:
+            desktop.screenshot(os.path.join(artifacts, "installed-program.png"))
+    except AssertionError as error:
+        check(False, str(error))
+    program.terminate()
+    program.wait(30)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("setup")
     parser.add_argument("version")
+    parser.add_argument("--window-reader", required=True,
+                        help="the end-to-end tests' window_reader.exe")
+    parser.add_argument("--version-page", default="",
+                        help="the version page the program was built with")
     parser.add_argument("--artifacts")
     options = parser.parse_args()
     setup = os.path.abspath(options.setup)
+    options.window_reader = os.path.abspath(options.window_reader)
     failures = []
 
     def check(condition, what):
@@ -82,11 +121,14 @@ def main():
             failures.append(what)
 
     workdir = tempfile.mkdtemp(prefix="quorvel-setup-")
-    desktop = Desktop(workdir)
-    wine = None
+    prefix = os.path.join(workdir, "wineprefix")
+    artifacts = options.artifacts and os.path.abspath(options.artifacts)
+    if artifacts:
+        os.makedirs(artifacts, exist_ok=True)
+    desktop = wine = None
     try:
-        desktop.start()
-        wine = Wine(os.path.join(workdir, "wineprefix"), desktop.env)
+        desktop = Desktop(workdir).start()
+        wine = Wine(prefix, desktop.env)
         result = wine.run("wineboot.exe", "-i")
         check(result.returncode == 0, "a fresh Wine prefix")
 
@@ -115,21 +157,23 @@ def main():
         size = values.get("EstimatedSize", "0x0")
         check(int(size, 16) > 0, f"EstimatedSize in KiB ({size})")
 
-        program = wine.start(INSTALL_DIR + r"\quorvel.exe")
-        shown = []
-        try:
-            shown = wait_for("the program's window or its offline box",
-                             lambda: [t for t in FIRST_TITLES if desktop.windows_named(t)],
-                             timeout=60)
-        except AssertionError as error:
-            check(False, str(error))
-        if shown:
-            check(True, f"the installed program shows {shown[0]!r}")
-            if options.artifacts:
-                os.makedirs(options.artifacts, exist_ok=True)
-                desktop.screenshot(os.path.join(options.artifacts, "installed-program.png"))
-        program.terminate()
-        program.wait(30)
+        # run.py brings its own desktop: one X server at a time, and a Wine session keeps the
+        # display it started with, so both end here.
+        wine.stop_server()
+        desktop.stop()
+        print("the installed program's start group (run.py start):", flush=True)
+        code = start_group(prefix, options,
+                           os.path.join(artifacts or workdir, "start-group"))
+        skipped = code == 77
+        if skipped:
+            print("skipped: the start group (it needs root for its local internet)", flush=True)
+        else:
+            check(code == 0, f"the installed program passes the start group (exit {code})")
+
+        desktop = Desktop(workdir).start()
+        wine = Wine(prefix, desktop.env)
+        if skipped:
+            first_window(wine, desktop, check, artifacts)
         wine.stop_server()
 
         # The uninstaller copies itself away and runs from there: its work ends after it exits.
@@ -148,10 +192,15 @@ def main():
     finally:
         if wine is not None:
             wine.stop_server()
-        desktop.stop()
+        if desktop is not None:
+            desktop.stop()
         shutil.rmtree(workdir, ignore_errors=True)
 
-    print("FAILED: " + "; ".join(failures) if failures else "setup program: all checks passed")
+    if failures:
+        print("FAILED: " + "; ".join(failures))
+    else:
+        print("setup program: all checks passed"
+              + (" (the start group was skipped)" if skipped else ""))
     return 1 if failures else 0
 
 
