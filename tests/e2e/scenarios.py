@@ -83,6 +83,8 @@ def group_start(run):
     """The start alone, for a program as installed: its first requests, its window, its end."""
     tutorial_at_start(run)
     current_version(run)
+    # What a user sees of the program as installed, kept for a look.
+    run.desktop.screenshot(os.path.join(run.args.artifacts, "window.png"))
     escape_at_end(run)
 
 

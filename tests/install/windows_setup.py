@@ -166,7 +166,8 @@ def main():
                            os.path.join(artifacts or workdir, "start-group"))
         skipped = code == 77
         if skipped:
-            print("skipped: the start group (it needs root for its local internet)", flush=True)
+            print("the start group was skipped (why: above): the installed program only has to "
+                  "show its first window", flush=True)
         else:
             check(code == 0, f"the installed program passes the start group (exit {code})")
 
