@@ -11,6 +11,7 @@ Usage: windows_setup.py SETUP_EXE VERSION --window-reader EXE [--version-page UR
 import argparse
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -77,11 +78,17 @@ def start_group(prefix, options, artifacts):
                "--wine-prefix", prefix, "--program", INSTALL_DIR + r"\quorvel.exe",
                "--window-reader", options.window_reader, "--version-page=" + options.version_page,
                "--artifacts", artifacts]
+    # In a process group of its own, so that a run cut short takes its desktop and Wine along.
+    process = subprocess.Popen(command, start_new_session=True)
     try:
-        return subprocess.run(command, timeout=600).returncode
+        return process.wait(timeout=600)
     except subprocess.TimeoutExpired:
         print("the start group did not end within 600 s", flush=True)
         return 1
+    finally:
+        if process.poll() is None:
+            os.killpg(process.pid, signal.SIGTERM)
+            process.wait()
 
 
 def first_window(wine, desktop, check, artifacts):
