@@ -90,8 +90,9 @@ def group_start(run):
 
 def group_main(run):
     tutorial_at_start(run)
-    run.step("the web process runs confined: the user's home is not in its view",
-             lambda: web_process_sees_home(run, False))
+    if not run.args.wine:  # the Windows browser control runs inside the program: no web process
+        run.step("the web process runs confined: the user's home is not in its view",
+                 lambda: web_process_sees_home(run, False))
     current_version(run)
 
     if run.args.desktop_entry:
