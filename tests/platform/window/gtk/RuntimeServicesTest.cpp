@@ -182,10 +182,13 @@ TEST_F(RuntimeServicesTest, TheWindowHasTheControlsOfItsFormWhateverTheirNumber)
                   0)
             << count;
 
+        // The click goes out once the window manager has shown the window where the pointer is.
         const ControlForm& button = form.controls.back();
-        pid_t click = startShell("xdotool mousemove --window " +
-                                 std::to_string(runtime.windowHandle(Control::MainWindow)) + " " +
-                                 std::to_string(button.left + 18) + " 25 click 1");
+        std::string window = std::to_string(runtime.windowHandle(Control::MainWindow));
+        EXPECT_TRUE(
+            runEventsUntil([&] { return pointerOnWindow(window, button.left + 18, 25); }, 10000))
+            << count;
+        pid_t click = startShell("xdotool click 1");
         EXPECT_TRUE(runEventsUntil([&] { return !clicked.empty(); }, 10000)) << count;
         EXPECT_EQ(clicked, std::vector<Control>{last}) << count;
         stopProcess(click);

@@ -33,6 +33,13 @@ class XDesktop {
 // The desktop that every test of the program runs on; started before the first test.
 XDesktop& testDesktop();
 
+// Moves the pointer to (x, y) of the client area of `window` (an X window id in decimal) and
+// tells whether it is there now: the window viewable, at its place on the screen, and nothing
+// of another program's above that point. A click sent after a true answer lands on what the
+// window shows there; false while the window manager has still to map or place the window.
+// Wait on it with a deadline.
+bool pointerOnWindow(const std::string& window, int x, int y);
+
 // Runs `command` with /bin/sh to its end; its standard output.
 std::string shellOutput(const std::string& command);
 
