@@ -9,7 +9,7 @@
 ControlPlace placeOfControl(Control control) {
     GtkWindowRuntime& runtime = gtkRuntime();
     GtkWidget* widget = runtime.widgetOf(control);
-    ControlPlace place;
+    ControlPlace place{};
     if (!widget)
         return place;
     place.showing = gtk_widget_get_mapped(widget);
