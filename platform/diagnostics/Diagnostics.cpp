@@ -15,8 +15,9 @@ void reportFailure(const char* where, const std::string& why) {
     std::string line = "quorvel: ";
     line += where;
     line += ": ";
+    // A page's address could carry a terminal's escape sequence or a second line.
     for (char c : why)
-        line += c == '\n' || c == '\r' ? ' ' : c;
+        line += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? ' ' : c;
     line += '\n';
     // One write, so that lines of two threads never interleave.
     std::fwrite(line.data(), 1, line.size(), stderr);

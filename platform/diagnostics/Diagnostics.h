@@ -9,6 +9,6 @@
 // True when the environment holds QUORVEL_DEBUG=1; read at each call.
 bool diagnosticsWanted();
 
-// Prints "quorvel: `where`: `why`" as one line (line breaks inside become spaces) when
-// diagnosticsWanted(); does nothing otherwise.
+// Prints "quorvel: `where`: `why`" as one line (control characters inside, line breaks among
+// them, become spaces) when diagnosticsWanted(); does nothing otherwise.
 void reportFailure(const char* where, const std::string& why);
