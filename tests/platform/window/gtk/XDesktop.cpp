@@ -168,7 +168,8 @@ bool pointerOnWindow(const std::string& window, int x, int y) {
     long under = number("\nWINDOW=");
     long own = std::strtol(window.c_str(), nullptr, 10);
     bool ours = under > 0 && (under == own || under == number("Parent window id: ", 16));
-    return report.find("Map State: IsViewable") != std::string::npos && ours &&
+    return report.find("Map State: IsViewable") != std::string::npos && ours && x >= 0 && y >= 0 &&
+           x < number("Width:") && y < number("Height:") &&
            number("\nX=") == number("Absolute upper-left X:") + x &&
            number("\nY=") == number("Absolute upper-left Y:") + y;
 }

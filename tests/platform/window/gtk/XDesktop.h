@@ -34,10 +34,11 @@ class XDesktop {
 XDesktop& testDesktop();
 
 // Moves the pointer to (x, y) of the client area of `window` (an X window id in decimal) and
-// tells whether it is there now: the window viewable, at its place on the screen, and nothing
-// of another program's above that point. A click sent after a true answer lands on what the
-// window shows there; false while the window manager has still to map or place the window.
-// Wait on it with a deadline.
+// tells whether it is there now: the window viewable at its place on the screen, large enough
+// to hold the point, and nothing of another program's above that point. False while the window
+// manager has still to map or place the window. The program's own layout may still lag behind
+// the window on the screen: a test of the runtime in this process also waits for GTK to have
+// laid the window out before it clicks. Wait on it with a deadline.
 bool pointerOnWindow(const std::string& window, int x, int y);
 
 // Runs `command` with /bin/sh to its end; its standard output.
