@@ -225,8 +225,9 @@ class Desktop:
 
     def pointer_on(self, window, x, y):
         """Moves the pointer to (x, y) of the window's client area; true when it is there now:
-        the window viewable at its place, nothing of another program above that point. False
-        while the window manager has still to map or place the window."""
+        the window viewable at its place, large enough to hold the point, nothing of another
+        program above that point. False while the window manager has still to map or place
+        the window."""
         self.xdotool("mousemove", "--window", str(window), str(x), str(y), check=False)
         pointer = dict(line.split("=", 1) for line in
                        self.xdotool("getmouselocation", "--shell", check=False).split())
@@ -238,7 +239,10 @@ class Desktop:
             return int(found.group(1), base) if found else None
 
         left, top = number("Absolute upper-left X:"), number("Absolute upper-left Y:")
-        if "Map State: IsViewable" not in info or left is None or top is None:
+        width, height = number("Width:"), number("Height:")
+        if "Map State: IsViewable" not in info or None in (left, top, width, height):
+            return False
+        if not (0 <= x < width and 0 <= y < height):
             return False
         # The top-level window under the pointer is the window itself, or the frame the window
         # manager put it in.
