@@ -182,15 +182,17 @@ TEST_F(RuntimeServicesTest, TheWindowHasTheControlsOfItsFormWhateverTheirNumber)
                   0)
             << count;
 
-        // The click goes out once the window manager shows the window under the pointer and GDK
-        // finds the button there: shortly after the window appears, GDK may still route a press
-        // at that point to the group box around it.
+        // The click goes out once the window manager shows the window under the pointer and GTK
+        // has laid it out at that size: until then the client area keeps GTK's first 200 x 200,
+        // and a click right of it reaches no button.
         const ControlForm& button = form.controls.back();
         std::string window = std::to_string(runtime.windowHandle(Control::MainWindow));
         EXPECT_TRUE(runEventsUntil(
             [&] {
-                return pointerOnWindow(window, button.left + 18, 25) &&
-                       controlUnderPointer() == last;
+                ControlPlace client = placeOfControl(Control::MainWindow);
+                return client.width == runtime.clientWidth(Control::MainWindow) &&
+                       client.height == runtime.clientHeight(Control::MainWindow) &&
+                       pointerOnWindow(window, button.left + 18, 25);
             },
             10000))
             << count;
