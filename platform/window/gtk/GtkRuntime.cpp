@@ -75,7 +75,11 @@ void GtkWindowRuntime::loadWindow(const WindowForm& windowForm) {
     // After the focused control has had its chance to take the key.
     g_signal_connect_after(window, "key-press-event", G_CALLBACK(onWindowKey), this);
 
-    // The form's size includes the frame; GTK sizes the client area.
+    // The form's size includes the frame; GTK sizes the client area. Realized at GTK's default
+    // 200 x 200, GDK would route a click right of or below that to the bare window until the
+    // window manager's first configure arrives: it starts at about the form's size instead.
+    gtk_window_set_default_size(GTK_WINDOW(window), std::max(1, form.width),
+                                std::max(1, form.height));
     gtk_widget_realize(window);
     FrameExtents frame = requestFrameExtents(window);
     frameWidth = frame.left + frame.right;

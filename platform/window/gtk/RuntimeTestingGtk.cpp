@@ -26,6 +26,22 @@ ControlPlace placeOfControl(Control control) {
     return place;
 }
 
+Control controlUnderPointer() {
+    GtkWindowRuntime& runtime = gtkRuntime();
+    GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+    GdkWindow* under =
+        gdk_device_get_window_at_position(gdk_seat_get_pointer(seat), nullptr, nullptr);
+    gpointer owner = nullptr;
+    if (under)
+        gdk_window_get_user_data(under, &owner);
+    for (auto* widget = static_cast<GtkWidget*>(owner); widget;
+         widget = gtk_widget_get_parent(widget))
+        for (const ControlForm& control : runtime.formControls())
+            if (runtime.widgetOf(control.id) == widget)
+                return control.id;
+    return Control::MainWindow;
+}
+
 bool runPendingEvent() {
     return g_main_context_iteration(nullptr, FALSE);
 }

@@ -14,6 +14,10 @@ struct ControlPlace : ScreenArea {
 // does not exist.
 ControlPlace placeOfControl(Control control);
 
+// The control that a click would reach now at the pointer, as GDK routes it through its own
+// windows; MainWindow when that is none of the form's controls.
+Control controlUnderPointer();
+
 // Dispatches one pending event, without waiting for one; true when one ran.
 bool runPendingEvent();
 

@@ -182,17 +182,14 @@ TEST_F(RuntimeServicesTest, TheWindowHasTheControlsOfItsFormWhateverTheirNumber)
                   0)
             << count;
 
-        // The click goes out once the window manager shows the window under the pointer and GTK
-        // has laid it out at that size: until then the client area keeps GTK's first 200 x 200,
-        // and a click right of it reaches no button.
+        // The click goes out once the window manager shows the window under the pointer and GDK
+        // routes a press there to the button.
         const ControlForm& button = form.controls.back();
         std::string window = std::to_string(runtime.windowHandle(Control::MainWindow));
         EXPECT_TRUE(runEventsUntil(
             [&] {
-                ControlPlace client = placeOfControl(Control::MainWindow);
-                return client.width == runtime.clientWidth(Control::MainWindow) &&
-                       client.height == runtime.clientHeight(Control::MainWindow) &&
-                       pointerOnWindow(window, button.left + 18, 25);
+                return pointerOnWindow(window, button.left + 18, 25) &&
+                       controlUnderPointer() == last;
             },
             10000))
             << count;
