@@ -30,6 +30,9 @@ Text publishedVersion(WindowRuntime& runtime) {
 // Without a link the browser would take, the user is told and the program runs on: closing
 // then would end it with nothing to show for the Yes.
 void openDownload(WindowRuntime& runtime, RegexObject& linkRegex) {
+    // Fetched again rather than kept from the version check, and converted through the
+    // runtime's named character sets rather than utf8BytesToGbkText: this is how the program
+    // has always read the link, and the two converters need not agree on every page.
     Bytes pageBytes = runtime.httpReadFile(versionPageAddress);
     Text pageText = toText(runtime.convertEncoding(pageBytes, "UTF-8", "GBK"));
     linkRegex.create(downloadLinkPattern, pageText);

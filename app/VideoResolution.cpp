@@ -72,6 +72,8 @@ void playOrTellUser(WindowRuntime& runtime, RegexObject& youkuRegex, RegexObject
         return;
     }
 
+    // The second service's object, not a fourth one, reads the page name from the typed
+    // address: the program has always reused it, and each create starts afresh anyway.
     tudouRegex.create(iqiyiAddressPattern(), typed);
     iqiyiRegex.create(iqiyiVideoIdPattern, pageText);
     Text pageName = tudouRegex.subMatchText(1, 1);

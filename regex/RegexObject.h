@@ -27,7 +27,8 @@ class RegexObject {
     // `text` and keeps the collection. True when Execute gave a collection, even an empty one.
     virtual bool create(const Text& patternText, const Text& text, bool caseSensitive = false,
                         bool multiline = true, bool global = true, bool expandQuotes = false);
-    // Does nothing.
+    // Does nothing. It stays so that the virtual operations keep the order and slots the class
+    // has always had; nothing calls it.
     virtual void placeholder();
     // The component's Pattern; empty before the first create.
     virtual Text pattern() const;

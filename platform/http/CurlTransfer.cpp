@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/diagnostics/Diagnostics.h"
 #include "platform/http/CookieStore.h"
 #include "platform/http/ResponseHeaders.h"
 
@@ -71,6 +72,7 @@ struct CurlTransferState {
                 progressed = false;
                 lastProgress = now;
             } else if (connected() && now - lastProgress >= request.receiveTimeoutMs) {
+                tell("no progress for " + std::to_string(request.receiveTimeoutMs) + " ms");
                 finish(TransferFailure::Stalled);
                 break;
             }
@@ -83,8 +85,10 @@ struct CurlTransferState {
 
     // Ends the exchange as abandoned once its time is up.
     bool pastDeadline() {
-        if (!done && monotonicMs() >= deadline)
+        if (!done && monotonicMs() >= deadline) {
+            tell("the exchange outlived " + std::to_string(request.exchangeTimeoutMs) + " ms");
             finish(TransferFailure::Abandoned);
+        }
         return failure == TransferFailure::Abandoned;
     }
 
@@ -103,13 +107,23 @@ struct CurlTransferState {
         }
     }
 
+    // Every curl error folds into two values; with the debug switch on, curl's own code and
+    // text say which it was.
     TransferFailure failureOf(CURLcode result) const {
-        if (overLimit)
+        if (overLimit) {
+            tell("the body passed " + std::to_string(request.bodyLimit) + " bytes");
             return TransferFailure::Abandoned;
+        }
         if (result == CURLE_OK)
             return TransferFailure::None;
+        tell("curl error " + std::to_string(result) + " (" + curl_easy_strerror(result) + ")");
         return result == CURLE_OPERATION_TIMEDOUT ? TransferFailure::Stalled
                                                   : TransferFailure::Broken;
+    }
+
+    // Why the exchange failed, with its verb and address, for QUORVEL_DEBUG=1.
+    void tell(const std::string& why) const {
+        reportFailure("http", request.verb + " " + request.url + ": " + why);
     }
 
     void finish(TransferFailure why) {

@@ -218,7 +218,38 @@ class Desktop:
         return result.stdout.decode("utf-8", errors="replace")
 
     def click(self, window, x, y):
-        self.xdotool("mousemove", "--window", str(window), str(x), str(y), "click", "1")
+        """Clicks at (x, y) of the window's client area once the pointer is really there."""
+        wait_for("the pointer over the shown window", lambda: self.pointer_on(window, x, y),
+                 timeout=10)
+        self.xdotool("click", "1")
+
+    def pointer_on(self, window, x, y):
+        """Moves the pointer to (x, y) of the window's client area; true when it is there now:
+        the window viewable at its place, large enough to hold the point, nothing of another
+        program above that point. False while the window manager has still to map or place
+        the window."""
+        self.xdotool("mousemove", "--window", str(window), str(x), str(y), check=False)
+        pointer = dict(line.split("=", 1) for line in
+                       self.xdotool("getmouselocation", "--shell", check=False).split())
+        info = subprocess.run(["xwininfo", "-id", str(window), "-children", "-stats"],
+                              capture_output=True, text=True, env=self.env, timeout=10).stdout
+
+        def number(label, base=10):
+            found = re.search(re.escape(label) + r"\s*(-?\w+)", info)
+            return int(found.group(1), base) if found else None
+
+        left, top = number("Absolute upper-left X:"), number("Absolute upper-left Y:")
+        width, height = number("Width:"), number("Height:")
+        if "Map State: IsViewable" not in info or None in (left, top, width, height):
+            return False
+        if not (0 <= x < width and 0 <= y < height):
+            return False
+        # The top-level window under the pointer is the window itself, or the frame the window
+        # manager put it in.
+        under = int(pointer.get("WINDOW", "0"))
+        return (under in (int(window), number("Parent window id:", 16))
+                and int(pointer.get("X", "-1")) == left + x
+                and int(pointer.get("Y", "-1")) == top + y)
 
     def activate(self, window):
         # Without --sync: a window that never becomes active would hold xdotool forever.
@@ -230,8 +261,8 @@ class Desktop:
 
 def tool_missing():
     """The first tool this harness needs that is not installed, or None."""
-    for tool in ("Xvfb", "openbox", "xdotool", "xclip", "xprop", "import", "dbus-daemon", "ip",
-                 "unshare", "mount"):
+    for tool in ("Xvfb", "openbox", "xdotool", "xclip", "xprop", "xwininfo", "import",
+                 "dbus-daemon", "ip", "unshare", "mount"):
         if shutil.which(tool) is None:
             return tool
     return None

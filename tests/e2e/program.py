@@ -64,6 +64,8 @@ class Program:
     def start(self):
         env = dict(self.desktop.env, **self.extra_env)
         env.setdefault("ASAN_OPTIONS", "detect_leaks=0")
+        # A failed run's program.err then says why requests, pages or the player failed.
+        env.setdefault("QUORVEL_DEBUG", "1")
         if "detect_leaks" not in env["ASAN_OPTIONS"]:
             env["ASAN_OPTIONS"] += ":detect_leaks=0"
         self.stdout = open(os.path.join(self.workdir, "program.out"), "wb")

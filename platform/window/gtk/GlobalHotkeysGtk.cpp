@@ -1,12 +1,14 @@
 #include "platform/window/gtk/GlobalHotkeysGtk.h"
 
 #include <memory>
+#include <string>
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
+#include "platform/diagnostics/Diagnostics.h"
 #include "platform/window/gtk/VirtualKeysGtk.h"
 
 namespace {
@@ -41,6 +43,19 @@ unsigned modifierMaskOf(int modifiers) {
     if (modifiers & 4)
         mask |= Mod1Mask;
     return mask;
+}
+
+// Why no hotkey came of virtual key `virtualKey` with `modifiers`, for QUORVEL_DEBUG=1.
+void reportRefusal(int modifiers, int virtualKey, const std::string& why) {
+    reportFailure("hotkey", "virtual key " + std::to_string(virtualKey) + " with modifiers " +
+                                std::to_string(modifiers) + ": " + why);
+}
+
+// The X server's own name of error `code`.
+std::string xErrorText(Display* display, int code) {
+    char text[128] = "";
+    XGetErrorText(display, code, text, sizeof text);
+    return std::to_string(code) + " " + text;
 }
 
 struct PendingPress {
@@ -88,25 +103,35 @@ void GlobalHotkeys::grab(const Hotkey& hotkey, bool on) const {
 
 int GlobalHotkeys::add(int modifiers, int virtualKey, PressHandler onPress) {
     Display* display = xDisplay();
+    if (!display) {
+        reportRefusal(modifiers, virtualKey, "no X11 display");
+        return 0;
+    }
     KeySym keysym = keysymFromVirtualKey(virtualKey);
-    if (!display || keysym == NoSymbol)
+    KeyCode keycode = keysym == NoSymbol ? 0 : XKeysymToKeycode(display, keysym);
+    if (keycode == 0) {
+        reportRefusal(modifiers, virtualKey, "no key of the keyboard map has it");
         return 0;
-    KeyCode keycode = XKeysymToKeycode(display, keysym);
-    if (keycode == 0)
-        return 0;
+    }
     if (lockMasks == 0)
         lockMasks =
             LockMask | maskOfKeysym(display, XK_Num_Lock) | maskOfKeysym(display, XK_Scroll_Lock);
     Hotkey hotkey{nextIdentifier, keycode, modifierMaskOf(modifiers), std::move(onPress)};
-    for (const Hotkey& held : hotkeys)
-        if (held.keycode == hotkey.keycode && held.modifierMask == hotkey.modifierMask)
+    for (const Hotkey& held : hotkeys) {
+        if (held.keycode == hotkey.keycode && held.modifierMask == hotkey.modifierMask) {
+            reportRefusal(modifiers, virtualKey, "this program holds it already");
             return 0;
+        }
+    }
 
     GdkDisplay* gdkDisplay = gdk_display_get_default();
     gdk_x11_display_error_trap_push(gdkDisplay);
     grab(hotkey, true);
     XSync(display, False);
-    if (gdk_x11_display_error_trap_pop(gdkDisplay) != 0) {
+    if (int error = gdk_x11_display_error_trap_pop(gdkDisplay); error != 0) {
+        reportRefusal(modifiers, virtualKey,
+                      "the X server refused the grab (error " + xErrorText(display, error) +
+                          "): another program holds the key");
         // Someone else holds the key: take back the combinations that did succeed.
         gdk_x11_display_error_trap_push(gdkDisplay);
         grab(hotkey, false);

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include <gdk/gdkx.h>
 #include <unistd.h>
 
+#include "platform/diagnostics/Diagnostics.h"
+#include "platform/window/gtk/FormStyleGtk.h"
 #include "platform/window/gtk/MessageBoxGtk.h"
 #include "platform/window/gtk/PlacementGtk.h"
 #include "platform/window/gtk/Utf8CrossingGtk.h"
@@ -17,27 +20,6 @@ namespace {
 // Controls have no X window of their own; their handles lie outside the X resource-id range
 // (29 bits), so they never meet a real window's.
 constexpr WindowHandle controlHandleBase = 0x40000000;
-
-// The form's texts are small: 9 points of a CJK font, as the Windows form was drawn, and
-// entries and buttons without the theme's tall padding so that they fit their places.
-constexpr const char* formStyle = R"css(
-.quorvel-form label, .quorvel-form entry, .quorvel-form button {
-    font-family: "WenQuanYi Zen Hei", sans-serif;
-    font-size: 12px;
-}
-.quorvel-form entry { min-height: 0; padding-top: 0; padding-bottom: 0; }
-.quorvel-form button { min-height: 0; min-width: 0; padding: 0 4px; }
-.quorvel-group-box { background-color: @theme_bg_color; }
-)css";
-
-void installStyle() {
-    GtkCssProvider* provider = gtk_css_provider_new();
-    gtk_css_provider_load_from_data(provider, formStyle, -1, nullptr);
-    gtk_style_context_add_provider_for_screen(gdk_screen_get_default(),
-                                              GTK_STYLE_PROVIDER(provider),
-                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    g_object_unref(provider);
-}
 
 } // namespace
 
@@ -53,7 +35,7 @@ WindowRuntime& initRuntime() {
         // Before any thread or web process exists.
         flashPrepareEnvironment();
         gtk_init(nullptr, nullptr);
-        installStyle();
+        installFormStyle();
         return new GtkWindowRuntime;
     }();
     return *runtime;
@@ -93,7 +75,11 @@ void GtkWindowRuntime::loadWindow(const WindowForm& windowForm) {
     // After the focused control has had its chance to take the key.
     g_signal_connect_after(window, "key-press-event", G_CALLBACK(onWindowKey), this);
 
-    // The form's size includes the frame; GTK sizes the client area.
+    // The form's size includes the frame; GTK sizes the client area. Realized at GTK's default
+    // 200 x 200, GDK would route a click right of or below that to the bare window until the
+    // window manager's first configure arrives: it starts at about the form's size instead.
+    gtk_window_set_default_size(GTK_WINDOW(window), std::max(1, form.width),
+                                std::max(1, form.height));
     gtk_widget_realize(window);
     FrameExtents frame = requestFrameExtents(window);
     frameWidth = frame.left + frame.right;
@@ -176,14 +162,14 @@ int GtkWindowRuntime::clientWidth(Control target) {
     if (target == Control::MainWindow)
         return window ? currentWidth : 0;
     const ControlState* state = stateOf(target);
-    return state ? state->width : 0;
+    return state ? state->place.width : 0;
 }
 
 int GtkWindowRuntime::clientHeight(Control target) {
     if (target == Control::MainWindow)
         return window ? currentHeight : 0;
     const ControlState* state = stateOf(target);
-    return state ? state->height : 0;
+    return state ? state->place.height : 0;
 }
 
 WindowHandle GtkWindowRuntime::windowHandle(Control target) {
@@ -217,24 +203,22 @@ bool GtkWindowRuntime::findControl(WindowHandle handle, Control& found) const {
 int GtkWindowRuntime::registerHotkey(WindowHandle owner, WindowHandle receiver, int modifiers,
                                      int key) {
     Control ownerControl, receiverControl;
-    if (!findControl(owner, ownerControl) || !findControl(receiver, receiverControl))
+    if (!findControl(owner, ownerControl) || !findControl(receiver, receiverControl)) {
+        reportFailure("hotkey", "the window " + std::to_string(owner) + " or the receiver " +
+                                    std::to_string(receiver) + " is none of this window's");
         return 0;
-    int identifier = hotkeys.add(modifiers, key, [this](int pressed) { onHotkey(pressed); });
-    if (identifier != 0)
-        hotkeyReceivers.push_back({identifier, receiverControl});
-    return identifier;
+    }
+    // The receiver travels with the hotkey's own handler.
+    return hotkeys.add(modifiers, key, [this, receiverControl](int pressed) {
+        onHotkey(pressed, receiverControl);
+    });
 }
 
-void GtkWindowRuntime::onHotkey(int identifier) {
-    for (const HotkeyReceiver& entry : hotkeyReceivers) {
-        if (entry.identifier != identifier || !window)
-            continue;
-        const ControlState* state = stateOf(entry.receiver);
-        const ControlForm* control = state ? state->form : nullptr;
-        if (control && control->feedback)
-            runHandler([&] { control->feedback(identifier, 0); });
-        return;
-    }
+void GtkWindowRuntime::onHotkey(int identifier, Control receiver) {
+    const ControlState* state = window ? stateOf(receiver) : nullptr;
+    const ControlForm* control = state ? state->form : nullptr;
+    if (control && control->feedback)
+        runHandler([&] { control->feedback(identifier, 0); });
 }
 
 int GtkWindowRuntime::messageBox(const Text& text, int style, const Text& title) {
@@ -243,7 +227,6 @@ int GtkWindowRuntime::messageBox(const Text& text, int style, const Text& title)
 
 void GtkWindowRuntime::onDestroy(GtkWidget*, GtkWindowRuntime* self) {
     self->hotkeys.removeAll();
-    self->hotkeyReceivers.clear();
     self->window = nullptr;
     self->clientArea = nullptr;
     self->controls.clear();

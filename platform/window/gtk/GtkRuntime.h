@@ -47,7 +47,7 @@ class GtkWindowRuntime final : public WindowRuntime {
         GtkWidget* widget = nullptr;       // placed in the parent's area
         GtkWidget* area = nullptr;         // a group box's own area for its children
         GtkWidget* border = nullptr;       // a group box's frame line
-        int left = 0, top = 0, width = 0, height = 0;
+        ScreenArea place{};                // relative to the parent's area
         PropertyValue tag = Text{};
         int mousePointer = 0;
         Text url; // a web browser's address as last written or shown
@@ -89,7 +89,7 @@ class GtkWindowRuntime final : public WindowRuntime {
     static gboolean onButtonPress(GtkWidget* widget, GdkEventButton* event, GtkWindowRuntime* self);
     static void onUriChanged(GObject* view, GParamSpec* property, GtkWindowRuntime* self);
     static gboolean onIdleClose(gpointer runtime);
-    void onHotkey(int identifier);
+    void onHotkey(int identifier, Control receiver);
 
     WindowForm form;
     GtkWidget* window = nullptr;
@@ -105,12 +105,7 @@ class GtkWindowRuntime final : public WindowRuntime {
     bool loaded = false; // created has run and size changed been raised once
     int handlerDepth = 0;
     GMainLoop* loop = nullptr;
-    GlobalHotkeys hotkeys;
-    struct HotkeyReceiver {
-        int identifier;
-        Control receiver;
-    };
-    std::vector<HotkeyReceiver> hotkeyReceivers;
+    GlobalHotkeys hotkeys; // each press handler knows the control that receives it
 };
 
 // The runtime that initRuntime() prepared.

@@ -26,13 +26,13 @@ void GtkWindowRuntime::writeProperty(Control target, int number, const PropertyV
 PropertyValue GtkWindowRuntime::readControlProperty(ControlState& state, int number) {
     switch (number) {
     case Property::left:
-        return state.left;
+        return state.place.left;
     case Property::top:
-        return state.top;
+        return state.place.top;
     case Property::width:
-        return state.width;
+        return state.place.width;
     case Property::height:
-        return state.height;
+        return state.place.height;
     case Property::tag:
         return state.tag;
     case Property::visible:
@@ -53,17 +53,17 @@ void GtkWindowRuntime::writeControlProperty(ControlState& state, int number,
                                             const PropertyValue& value) {
     switch (number) {
     case Property::left:
-        state.left = propertyAsInt(value);
+        state.place.left = propertyAsInt(value);
         return setPlace(state);
     case Property::top:
-        state.top = propertyAsInt(value);
+        state.place.top = propertyAsInt(value);
         return setPlace(state);
     case Property::width:
         // A negative width is kept as written and shows as nothing.
-        state.width = propertyAsInt(value);
+        state.place.width = propertyAsInt(value);
         return setPlace(state);
     case Property::height:
-        state.height = propertyAsInt(value);
+        state.place.height = propertyAsInt(value);
         return setPlace(state);
     case Property::tag:
         state.tag = value;

@@ -1,10 +1,12 @@
 #include "platform/window/gtk/MessageBoxGtk.h"
 
+#include <string>
 #include <vector>
 
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
+#include "platform/diagnostics/Diagnostics.h"
 #include "platform/window/WindowRuntime.h"
 #include "platform/window/gtk/Utf8CrossingGtk.h"
 
@@ -33,7 +35,12 @@ std::vector<Button> buttonsOf(int style) {
         return {retry, cancel};
     case BoxStyle::cancelTryContinue:
         return {cancel, tryAgain, resume};
+    case BoxStyle::ok:
+        return {ok};
     default:
+        // Windows refuses such a box; here it still says its text, with OK.
+        reportFailure("message box",
+                      "style " + std::to_string(style) + " names no set of buttons; showing OK");
         return {ok};
     }
 }
@@ -80,8 +87,11 @@ int showMessageBox(const Text& text, int style, const Text& title) {
     for (const Button& button : buttons)
         gtk_dialog_add_button(GTK_DIALOG(box), g_dgettext("gtk30", button.label), button.answer);
     std::size_t defaultIndex = static_cast<std::size_t>((style & BoxStyle::defaultMask) >> 8);
-    if (defaultIndex >= buttons.size())
+    if (defaultIndex >= buttons.size()) {
+        reportFailure("message box", "style " + std::to_string(style) +
+                                         " makes a missing button the default; the first is");
         defaultIndex = 0;
+    }
     gtk_dialog_set_default_response(GTK_DIALOG(box), buttons[defaultIndex].answer);
     gtk_widget_grab_focus(
         gtk_dialog_get_widget_for_response(GTK_DIALOG(box), buttons[defaultIndex].answer));

@@ -3,11 +3,7 @@
 #include <gio/gio.h>
 #include <gtk/gtk.h>
 
-#include "generated/BuildConstants.h"
-#include "platform/codepage/CharsetConversion.h"
 #include "platform/window/WebAddress.h"
-#include "platform/window/WebRequests.h"
-#include "platform/window/gtk/GtkRuntime.h"
 #include "platform/window/gtk/Utf8CrossingGtk.h"
 
 bool openWithDefaultBrowser(const Text& address) {
@@ -20,22 +16,4 @@ bool openWithDefaultBrowser(const Text& address) {
                                                       G_APP_LAUNCH_CONTEXT(context), nullptr);
     g_object_unref(context);
     return launched;
-}
-
-bool GtkWindowRuntime::isOnline() {
-    if (!g_network_monitor_get_network_available(g_network_monitor_get_default()))
-        return false;
-    return addressOpens(onlineProbeAddress);
-}
-
-bool GtkWindowRuntime::openInBrowser(const Text& address) {
-    return openWithDefaultBrowser(address);
-}
-
-Bytes GtkWindowRuntime::httpReadFile(const Text& address) {
-    return readWholeFile(address);
-}
-
-Bytes GtkWindowRuntime::convertEncoding(const Bytes& bytes, const Text& from, const Text& to) {
-    return convertCharset(bytes, from, to);
 }

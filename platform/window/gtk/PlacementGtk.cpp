@@ -4,10 +4,6 @@
 
 namespace {
 
-struct Place {
-    int left, top, width, height;
-};
-
 constexpr const char* placeKey = "quorvel-place";
 
 // GtkLayout has just given its children their minimum sizes; give them their places instead.
@@ -15,7 +11,7 @@ void allocatePlaces(GtkWidget* area, GdkRectangle*, gpointer) {
     GList* children = gtk_container_get_children(GTK_CONTAINER(area));
     for (GList* item = children; item; item = item->next) {
         auto* child = static_cast<GtkWidget*>(item->data);
-        auto* place = static_cast<Place*>(g_object_get_data(G_OBJECT(child), placeKey));
+        auto* place = static_cast<ScreenArea*>(g_object_get_data(G_OBJECT(child), placeKey));
         if (!place || !gtk_widget_get_visible(child))
             continue;
         GtkRequisition minimum;
@@ -32,6 +28,13 @@ void allocatePlaces(GtkWidget* area, GdkRectangle*, gpointer) {
     g_list_free(children);
 }
 
+gboolean paintBackground(GtkWidget* widget, cairo_t* cairo, gpointer) {
+    gtk_render_background(gtk_widget_get_style_context(widget), cairo, 0, 0,
+                          gtk_widget_get_allocated_width(widget),
+                          gtk_widget_get_allocated_height(widget));
+    return FALSE;
+}
+
 } // namespace
 
 GtkWidget* newPlacementArea() {
@@ -40,20 +43,25 @@ GtkWidget* newPlacementArea() {
     return area;
 }
 
-void placeChild(GtkWidget* area, GtkWidget* child, int left, int top, int width, int height) {
-    auto* place = static_cast<Place*>(g_object_get_data(G_OBJECT(child), placeKey));
-    width = std::max(width, 0);
-    height = std::max(height, 0);
+void placeChild(GtkWidget* area, GtkWidget* child, const ScreenArea& wanted) {
+    auto* place = static_cast<ScreenArea*>(g_object_get_data(G_OBJECT(child), placeKey));
     if (!place) {
-        place = new Place{};
+        place = new ScreenArea{};
         g_object_set_data_full(G_OBJECT(child), placeKey, place,
-                               [](gpointer data) { delete static_cast<Place*>(data); });
+                               [](gpointer data) { delete static_cast<ScreenArea*>(data); });
     }
-    *place = Place{left, top, width, height};
-    gtk_widget_set_size_request(child, width, height);
+    *place = {wanted.left, wanted.top, std::max(wanted.width, 0), std::max(wanted.height, 0)};
+    gtk_widget_set_size_request(child, place->width, place->height);
     if (gtk_widget_get_parent(child) == area)
-        gtk_layout_move(GTK_LAYOUT(area), child, left, top);
+        gtk_layout_move(GTK_LAYOUT(area), child, place->left, place->top);
     else
-        gtk_layout_put(GTK_LAYOUT(area), child, left, top);
+        gtk_layout_put(GTK_LAYOUT(area), child, place->left, place->top);
     gtk_widget_queue_resize(child);
+}
+
+GtkWidget* newGroupBoxArea() {
+    GtkWidget* area = newPlacementArea();
+    gtk_style_context_add_class(gtk_widget_get_style_context(area), "quorvel-group-box");
+    g_signal_connect(area, "draw", G_CALLBACK(paintBackground), nullptr);
+    return area;
 }

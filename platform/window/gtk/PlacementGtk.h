@@ -2,6 +2,8 @@
 
 #include <gtk/gtk.h>
 
+#include "platform/window/WindowRuntime.h"
+
 // Areas that place their children at exact pixel rectangles, as the form gives them: a GtkLayout
 // that asks for no size of its own (so the window can shrink) and gives each child its
 // rectangle. A label is cut to its place even when its line is taller; entries and buttons
@@ -10,6 +12,10 @@
 // A new, empty area with its own window.
 GtkWidget* newPlacementArea();
 
-// Puts `child` into `area`, or moves it when it is there, at `left`, `top` with `width` x
-// `height`; a negative size counts as 0.
-void placeChild(GtkWidget* area, GtkWidget* child, int left, int top, int width, int height);
+// A new, empty area for a group box's children that paints the window's background, so that it
+// hides what lies below it.
+GtkWidget* newGroupBoxArea();
+
+// Puts `child` into `area`, or moves it when it is there, at `place`; a negative width or
+// height counts as 0.
+void placeChild(GtkWidget* area, GtkWidget* child, const ScreenArea& place);

@@ -9,7 +9,7 @@
 ControlPlace placeOfControl(Control control) {
     GtkWindowRuntime& runtime = gtkRuntime();
     GtkWidget* widget = runtime.widgetOf(control);
-    ControlPlace place;
+    ControlPlace place{};
     if (!widget)
         return place;
     place.showing = gtk_widget_get_mapped(widget);
@@ -24,6 +24,22 @@ ControlPlace placeOfControl(Control control) {
     place.width = gtk_widget_get_allocated_width(widget);
     place.height = gtk_widget_get_allocated_height(widget);
     return place;
+}
+
+Control controlUnderPointer() {
+    GtkWindowRuntime& runtime = gtkRuntime();
+    GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+    GdkWindow* under =
+        gdk_device_get_window_at_position(gdk_seat_get_pointer(seat), nullptr, nullptr);
+    gpointer owner = nullptr;
+    if (under)
+        gdk_window_get_user_data(under, &owner);
+    for (auto* widget = static_cast<GtkWidget*>(owner); widget;
+         widget = gtk_widget_get_parent(widget))
+        for (const ControlForm& control : runtime.formControls())
+            if (runtime.widgetOf(control.id) == widget)
+                return control.id;
+    return Control::MainWindow;
 }
 
 bool runPendingEvent() {

@@ -5,14 +5,18 @@
 // For tests of the GTK runtime only: what GTK really made of the form, and a way to let events
 // run while a test waits for an effect.
 
-struct ControlPlace {
-    int left = 0, top = 0, width = 0, height = 0; // relative to the parent's client area
-    bool showing = false;                         // mapped on the screen
+// A control's rectangle relative to the parent's client area, and whether it is mapped.
+struct ControlPlace : ScreenArea {
+    bool showing = false;
 };
 
 // Where GTK has put `control` (MainWindow: its client area, at 0, 0); all zero when the control
 // does not exist.
 ControlPlace placeOfControl(Control control);
+
+// The control that a click would reach now at the pointer, as GDK routes it through its own
+// windows; MainWindow when that is none of the form's controls.
+Control controlUnderPointer();
 
 // Dispatches one pending event, without waiting for one; true when one ran.
 bool runPendingEvent();

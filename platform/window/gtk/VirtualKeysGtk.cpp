@@ -66,3 +66,17 @@ int virtualKeyFromKeysym(unsigned long keysym) {
             return pair.virtualKey;
     return 0;
 }
+
+int virtualKeyOfEvent(const GdkEventKey* event) {
+    guint keyval = event->keyval;
+    GdkKeymap* keymap = gdk_keymap_get_for_display(gdk_window_get_display(event->window));
+    gdk_keymap_translate_keyboard_state(keymap, event->hardware_keycode,
+                                        static_cast<GdkModifierType>(0), 0, &keyval, nullptr,
+                                        nullptr, nullptr);
+    return virtualKeyFromKeysym(keyval);
+}
+
+int shiftStateOfEvent(const GdkEventKey* event) {
+    return ((event->state & GDK_SHIFT_MASK) ? 1 : 0) | ((event->state & GDK_CONTROL_MASK) ? 2 : 0) |
+           ((event->state & GDK_MOD1_MASK) ? 4 : 0);
+}

@@ -1,4 +1,6 @@
 #include <arpa/inet.h>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -25,6 +27,24 @@ class WinInetResponse : public testing::Test {
 
 std::string statusLine(const std::string& headers) {
     return headers.substr(0, headers.find('\r'));
+}
+
+// What `run` writes to standard error.
+std::string standardErrorOf(const std::function<void()>& run) {
+    std::fflush(stderr);
+    FILE* capture = std::tmpfile();
+    int saved = ::dup(STDERR_FILENO);
+    ::dup2(::fileno(capture), STDERR_FILENO);
+    run();
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    std::string text;
+    std::rewind(capture);
+    for (int c; (c = std::fgetc(capture)) != EOF;)
+        text += static_cast<char>(c);
+    std::fclose(capture);
+    return text;
 }
 
 } // namespace
@@ -163,6 +183,36 @@ TEST_F(WinInetResponse, NothingListening) {
     EXPECT_FALSE(result.sent);
     EXPECT_EQ(result.body, "");
     EXPECT_EQ(result.headers, "");
+}
+
+TEST_F(WinInetResponse, TheDebugSwitchAloneSaysWhyARequestFailed) {
+    struct Case {
+        const char* name;
+        const char* debug; // QUORVEL_DEBUG; null: not set
+        bool told;
+    };
+    const Case cases[] = {
+        {"switched on", "1", true},
+        {"not set", nullptr, false},
+        {"set to something else", "0", false},
+    };
+    const int port = refusedPort();
+    for (const Case& c : cases) {
+        if (c.debug)
+            setenv("QUORVEL_DEBUG", c.debug, 1);
+        else
+            unsetenv("QUORVEL_DEBUG");
+        ExchangeResult result;
+        std::string told = standardErrorOf([&] { result = exchange({.port = port}); });
+        EXPECT_FALSE(result.sent) << c.name;
+        // curl's own code and text, one line.
+        std::string expected = c.told
+                                   ? "quorvel: http: GET http://127.0.0.1:" + std::to_string(port) +
+                                         "/: curl error 7 (Couldn't connect to server)\n"
+                                   : "";
+        EXPECT_EQ(told, expected) << c.name;
+    }
+    unsetenv("QUORVEL_DEBUG");
 }
 
 TEST_F(WinInetResponse, ConnectionThatCannotBeMadeEndsAfterTheBound) {

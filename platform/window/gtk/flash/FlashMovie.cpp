@@ -1,69 +1,17 @@
 #include "platform/window/gtk/flash/FlashPlayer.h"
 
+#include <string>
 #include <string_view>
 
+#include "platform/diagnostics/Diagnostics.h"
+
+// The player page, PlayerPage.html compiled in as its bytes (a NUL ends them). One Ruffle
+// player for the page's lifetime: each movie is handed to it by play(), so the WebAssembly
+// module, compiled with the first movie, serves every later one. The address arrives as a
+// script argument, never as markup or script text.
+extern const char flashPlayerPage[];
+
 namespace {
-
-// One Ruffle player for the page's lifetime: each movie is handed to it by play(), so the
-// WebAssembly module, compiled with the first movie, serves every later one. The address
-// arrives as a script argument, never as markup or script text.
-constexpr const char* playerPage = R"html(<!DOCTYPE html>
-<html><head><meta charset="utf-8">
-<style>
-html, body { margin: 0; width: 100%; height: 100%; overflow: hidden; background: #000; }
-ruffle-player { display: block; width: 100%; height: 100%; }
-</style>
-<script>
-window.RufflePlayer = window.RufflePlayer || {};
-window.RufflePlayer.config = {
-    publicPath: "quorvel-ruffle://player/",
-    polyfills: false,
-    autoplay: "on",
-    unmuteOverlay: "hidden",
-    splashScreen: false,
-    warnOnUnsupportedContent: false,
-    showSwfDownload: false,
-    logLevel: "error",
-    // Starts first and weighs least of Ruffle's renderers here (no GPU, two cores).
-    preferredRenderer: "canvas",
-};
-</script>
-<script src="quorvel-ruffle://player/ruffle.js"></script>
-</head><body><script>
-let player = null;
-// Hands the movie to the player. Answers "" once the player has started on it, else what
-// stopped it: after an error inside Ruffle its WebAssembly refuses every later movie on this
-// page ("Ruffle is panicking!"), so only a fresh page plays again.
-async function play(movie) {
-    if (!window.RufflePlayer.newest) {
-        document.body.style.color = "#fff";
-        document.body.textContent = "Ruffle, the Flash player, is missing beside the program.";
-        return "";
-    }
-    const panel = player && player.shadowRoot && player.shadowRoot.getElementById("panic");
-    if (panel)
-        return panelReason(player.shadowRoot.getElementById("panic-details-content") || panel);
-    try {
-        if (!player) {
-            player = window.RufflePlayer.newest().createPlayer();
-            document.body.appendChild(player);
-        }
-        // The movie's own relative loads go to its folder, as when it was the page itself.
-        await player.ruffle().load({ url: movie, base: new URL(".", movie).href });
-        return "";
-    } catch (error) {
-        return String((error && error.message) || error) || "an error";
-    }
-}
-
-function panelReason(panel) {
-    const text = panel.textContent.replace(/\s+/g, " ").trim();
-    const reason = /Error message: (.*?)(?: Error stack:| #|$)/.exec(text) ||
-                   /# Error Info (.*?)(?: #|$)/.exec(text);
-    return (reason ? reason[1] : text).slice(0, 300) || "an error";
-}
-</script></body></html>
-)html";
 
 struct PlayerState {
     enum class Page { Absent, Loading, Ready };
@@ -104,7 +52,7 @@ void allowMovieHost(WebKitWebView* view, const char* movieUri) {
 
 void loadPlayerPage(WebKitWebView* view) {
     playerStateOf(view).page = PlayerState::Page::Loading;
-    webkit_web_view_load_html(view, playerPage, flashPlayerAddress);
+    webkit_web_view_load_html(view, flashPlayerPage, flashPlayerAddress);
 }
 
 // The player page's answer to play(): empty, or the error that stopped its player. Such an
@@ -121,9 +69,10 @@ void playerAnswered(GObject* source, GAsyncResult* result, gpointer) {
     if (error && *error && state.page == PlayerState::Page::Ready &&
         isPlayerPage(webkit_web_view_get_uri(view))) {
         if (state.pageRenewed) {
-            g_printerr("quorvel: the Flash player stopped again (%s)\n", error);
+            reportFailure("flash", std::string("Ruffle stopped again: ") + error);
         } else {
-            g_printerr("quorvel: the Flash player stopped (%s); starting it afresh\n", error);
+            reportFailure("flash",
+                          std::string("Ruffle stopped: ") + error + "; starting the player afresh");
             state.pageRenewed = true;
             loadPlayerPage(view);
         }

@@ -39,8 +39,8 @@ bool isFlashAddress(const char* uri);
 
 // Shows the movie at `movieUri` in the view through Ruffle: handed to the player page when
 // the view shows it, else after loading the page. A player stopped by an error is replaced by
-// a fresh page, once for each movie asked for, and the movie handed to it (said on stderr).
-// The movie may read its own host only, as if the page were there.
+// a fresh page, once for each movie asked for, and the movie handed to it (said on stderr
+// with QUORVEL_DEBUG=1). The movie may read its own host only, as if the page were there.
 void flashLoadMovie(WebKitWebView* view, const char* movieUri);
 
 // Loads `uri` in the view: a Flash address through flashLoadMovie, anything else as an

@@ -5,6 +5,8 @@
 #include <gio/gio.h>
 #include <libsoup/soup.h>
 
+#include "platform/diagnostics/Diagnostics.h"
+
 namespace {
 
 std::string folderHoldingRuffle(const std::string& folder) {
@@ -47,6 +49,9 @@ const char* ruffleContentType(const std::string& name) {
 }
 
 void finishNotFound(WebKitURISchemeRequest* request, const std::string& name) {
+    std::string folder = flashRuffleFolder();
+    reportFailure("flash", "no Ruffle file \"" + name + "\" in " +
+                               (folder.empty() ? "any Ruffle folder beside the program" : folder));
     GError* error =
         g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "No Ruffle file \"%s\"", name.c_str());
     webkit_uri_scheme_request_finish_error(request, error);

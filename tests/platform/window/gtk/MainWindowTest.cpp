@@ -19,10 +19,6 @@
 
 namespace {
 
-struct Rectangle {
-    int left, top, width, height;
-};
-
 // The window's _NET_WM_WINDOW_OPACITY, empty when it has none (opaque).
 std::string opacityOf(const std::string& window) {
     std::string line = shellOutput("xprop -id " + window + " _NET_WM_WINDOW_OPACITY");
@@ -80,12 +76,14 @@ class MainWindowTest : public ::testing::Test {
         stopProcess(tool);
     }
 
-    void clickInClient(int x, int y) {
-        xdotool("mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) +
-                " click 1");
+    // Clicks `button` at (x, y) of the client area once the pointer is really there.
+    void clickInClient(int x, int y, int button = 1) {
+        EXPECT_TRUE(runEventsUntil([&] { return pointerOnWindow(window, x, y); }, 10000))
+            << x << ", " << y;
+        xdotool("click " + std::to_string(button));
     }
 
-    static void expectPlace(Control control, Rectangle expected, const char* name) {
+    static void expectPlace(Control control, ScreenArea expected, const char* name) {
         ControlPlace place = placeOfControl(control);
         EXPECT_EQ(place.left, expected.left) << name;
         EXPECT_EQ(place.top, expected.top) << name;
@@ -282,7 +280,7 @@ namespace {
 TEST_F(MainWindowTest, TheBarsMenuSetsAnOpacityThatOutlastsF11AndMessageBoxes) {
     EXPECT_EQ(opacityOf(window), "");
     xdotool("windowactivate --sync " + window);
-    xdotool("mousemove --window " + window + " 30 22 click 3"); // on the label
+    clickInClient(30, 22, 3); // on the label
     ASSERT_TRUE(runEventsUntil(contextMenuShowing, 5000));
     // Past the check item to the opacities, into them, down to 80 %.
     xdotool("key Down Down Right Down Down Return");
@@ -314,7 +312,7 @@ TEST_F(MainWindowTest, TheBarsMenuSetsAnOpacityThatOutlastsF11AndMessageBoxes) {
     toggleAddressBar(runtime, hotkeyId, 0);
     ASSERT_TRUE(runEventsUntil([this] { return barShowing(); }, 5000));
     xdotool("windowactivate --sync " + window);
-    xdotool("mousemove --window " + window + " 30 22 click 3");
+    clickInClient(30, 22, 3);
     ASSERT_TRUE(runEventsUntil(contextMenuShowing, 5000));
     EXPECT_EQ(opacityOf(window), translucent);
     EXPECT_NE(fileText(settingsFilePath()).find("opacity=80\n"), std::string::npos);
@@ -325,22 +323,24 @@ TEST_F(MainWindowTest, TheBarsMenuSetsAnOpacityThatOutlastsF11AndMessageBoxes) {
 TEST_F(MainWindowTest, TheBarOpensItsMenuWhereTheEditBoxDoesNotOpenItsOwn) {
     struct Case {
         const char* name;
-        std::string actions; // xdotool commands on the window's client area
-        bool barsMenu;       // else the edit box's own
+        int x, y, button; // a click on the window's client area
+        const char* keys; // then these keys (xdotool key), when not empty
+        bool barsMenu;    // else the edit box's own
     };
-    const std::string on = "mousemove --window " + window + " ";
     const Case cases[] = {
-        {"right click on the label", on + "30 22 click 3", true},
-        {"right click between the label and the edit box", on + "67 22 click 3", true},
-        {"right click on the button", on + "630 22 click 3", true},
-        {"right click in the edit box", on + "300 22 click 3", false},
-        {"Shift+F10 in the edit box", on + "300 22 click 1 key shift+F10", false},
-        {"Shift+F10 on the button", on + "630 22 click 1 key shift+F10", true},
-        {"the Menu key on the button", on + "630 22 click 1 key Menu", true},
+        {"right click on the label", 30, 22, 3, "", true},
+        {"right click between the label and the edit box", 67, 22, 3, "", true},
+        {"right click on the button", 630, 22, 3, "", true},
+        {"right click in the edit box", 300, 22, 3, "", false},
+        {"Shift+F10 in the edit box", 300, 22, 1, "shift+F10", false},
+        {"Shift+F10 on the button", 630, 22, 1, "shift+F10", true},
+        {"the Menu key on the button", 630, 22, 1, "Menu", true},
     };
     xdotool("windowactivate --sync " + window);
     for (const Case& c : cases) {
-        xdotool(c.actions);
+        clickInClient(c.x, c.y, c.button);
+        if (*c.keys)
+            xdotool(std::string("key ") + c.keys);
         ASSERT_TRUE(runEventsUntil(anyMenuShowing, 5000)) << c.name;
         EXPECT_EQ(contextMenuShowing(), c.barsMenu) << c.name;
         xdotool("key Escape");

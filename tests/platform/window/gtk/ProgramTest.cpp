@@ -49,8 +49,10 @@ std::string frameOf(const std::string& window) {
 // Closes the window as a user does, with Esc in the edit box; true when the program then ends
 // with 0.
 bool closeWithEsc(pid_t program, const std::string& window) {
-    shellOutput("xdotool windowactivate --sync " + window + " mousemove --window " + window +
-                " 300 22 click 1 key Escape");
+    shellOutput("xdotool windowactivate --sync " + window);
+    if (!waitUntil([&] { return pointerOnWindow(window, 300, 22); }, 10000))
+        return false;
+    shellOutput("xdotool click 1 key Escape");
     int exitCode = -1;
     return waitUntil([&] { return processEnded(program, exitCode); }, 10000) && exitCode == 0;
 }
@@ -69,8 +71,9 @@ TEST(ProgramTest, EscInTheEditBoxEndsTheProgramWithZero) {
         },
         5000));
     // Into the edit box, whatever had the focus.
-    shellOutput("xdotool windowactivate --sync " + window + " mousemove --window " + window +
-                " 300 22 click 1 key Escape");
+    shellOutput("xdotool windowactivate --sync " + window);
+    EXPECT_TRUE(waitUntil([&] { return pointerOnWindow(window, 300, 22); }, 10000));
+    shellOutput("xdotool click 1 key Escape");
     int exitCode = -1;
     EXPECT_TRUE(waitUntil([&] { return processEnded(program, exitCode); }, 10000));
     EXPECT_EQ(exitCode, 0);

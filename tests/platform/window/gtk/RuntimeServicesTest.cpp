@@ -179,10 +179,18 @@ TEST_F(RuntimeServicesTest, TheWindowHasTheControlsOfItsFormWhateverTheirNumber)
                   0)
             << count;
 
+        // The click goes out once the window manager shows the window under the pointer and GDK
+        // routes a press there to the button.
         const ControlForm& button = form.controls.back();
-        pid_t click = startShell("xdotool mousemove --window " +
-                                 std::to_string(runtime.windowHandle(Control::MainWindow)) + " " +
-                                 std::to_string(button.left + 18) + " 25 click 1");
+        std::string window = std::to_string(runtime.windowHandle(Control::MainWindow));
+        EXPECT_TRUE(runEventsUntil(
+            [&] {
+                return pointerOnWindow(window, button.left + 18, 25) &&
+                       controlUnderPointer() == last;
+            },
+            10000))
+            << count;
+        pid_t click = startShell("xdotool click 1");
         EXPECT_TRUE(runEventsUntil([&] { return !clicked.empty(); }, 10000)) << count;
         EXPECT_EQ(clicked, std::vector<Control>{last}) << count;
         stopProcess(click);

@@ -152,6 +152,28 @@ std::string shellOutput(const std::string& command) {
     return output;
 }
 
+bool pointerOnWindow(const std::string& window, int x, int y) {
+    std::string report =
+        "\n" + shellOutput("xdotool mousemove --window " + window + " " + std::to_string(x) + " " +
+                           std::to_string(y) + " getmouselocation --shell; xwininfo -id " + window +
+                           " -children -stats");
+    auto number = [&report](const std::string& label, int base = 10) {
+        std::size_t at = report.find(label);
+        return at == std::string::npos
+                   ? -1L
+                   : std::strtol(report.c_str() + at + label.size(), nullptr, base);
+    };
+    // The top-level window under the pointer is the window itself, or the frame the window
+    // manager put it in.
+    long under = number("\nWINDOW=");
+    long own = std::strtol(window.c_str(), nullptr, 10);
+    bool ours = under > 0 && (under == own || under == number("Parent window id: ", 16));
+    return report.find("Map State: IsViewable") != std::string::npos && ours && x >= 0 && y >= 0 &&
+           x < number("Width:") && y < number("Height:") &&
+           number("\nX=") == number("Absolute upper-left X:") + x &&
+           number("\nY=") == number("Absolute upper-left Y:") + y;
+}
+
 pid_t startShell(const std::string& command) {
     const char* arguments[] = {"/bin/sh", "-c", command.c_str(), nullptr};
     return startProgram(arguments);

@@ -33,6 +33,14 @@ class XDesktop {
 // The desktop that every test of the program runs on; started before the first test.
 XDesktop& testDesktop();
 
+// Moves the pointer to (x, y) of the client area of `window` (an X window id in decimal) and
+// tells whether it is there now: the window viewable at its place on the screen, large enough
+// to hold the point, and nothing of another program's above that point. False while the window
+// manager has still to map or place the window. The program's own layout may still lag behind
+// the window on the screen: a test of the runtime in this process also waits for GTK to have
+// laid the window out before it clicks. Wait on it with a deadline.
+bool pointerOnWindow(const std::string& window, int x, int y);
+
 // Runs `command` with /bin/sh to its end; its standard output.
 std::string shellOutput(const std::string& command);
 

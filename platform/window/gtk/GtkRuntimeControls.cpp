@@ -8,35 +8,8 @@
 #include "platform/window/gtk/Utf8CrossingGtk.h"
 #include "platform/window/gtk/VirtualKeysGtk.h"
 #include "platform/window/gtk/WebSandboxGtk.h"
+#include "platform/window/gtk/WebViewReportsGtk.h"
 #include "platform/window/gtk/flash/FlashPlayer.h"
-
-namespace {
-
-// A group box paints the window's background, so that it hides what lies below it.
-gboolean paintBackground(GtkWidget* widget, cairo_t* cairo, gpointer) {
-    gtk_render_background(gtk_widget_get_style_context(widget), cairo, 0, 0,
-                          gtk_widget_get_allocated_width(widget),
-                          gtk_widget_get_allocated_height(widget));
-    return FALSE;
-}
-
-// Windows' shift state of a key event: 1 Shift, 2 Ctrl, 4 Alt.
-int shiftStateOf(const GdkEventKey* event) {
-    return ((event->state & GDK_SHIFT_MASK) ? 1 : 0) | ((event->state & GDK_CONTROL_MASK) ? 2 : 0) |
-           ((event->state & GDK_MOD1_MASK) ? 4 : 0);
-}
-
-// The key's own symbol, without Shift or the keyboard group: "!" is still the key 1.
-int virtualKeyOf(const GdkEventKey* event) {
-    guint keyval = event->keyval;
-    GdkKeymap* keymap = gdk_keymap_get_for_display(gdk_window_get_display(event->window));
-    gdk_keymap_translate_keyboard_state(keymap, event->hardware_keycode,
-                                        static_cast<GdkModifierType>(0), 0, &keyval, nullptr,
-                                        nullptr, nullptr);
-    return virtualKeyFromKeysym(keyval);
-}
-
-} // namespace
 
 GtkWindowRuntime::ControlState* GtkWindowRuntime::stateOf(Control target) {
     for (ControlState& state : controls)
@@ -77,10 +50,7 @@ void GtkWindowRuntime::createControls() {
             continue;
         ControlState& state = controls.emplace_back();
         state.form = &control;
-        state.left = control.left;
-        state.top = control.top;
-        state.width = control.width;
-        state.height = control.height;
+        state.place = {control.left, control.top, control.width, control.height};
         createControl(state);
     }
     // Every area exists now; the form's order is the stacking order, bottom first.
@@ -98,9 +68,7 @@ void GtkWindowRuntime::createControl(ControlState& state) {
     GtkWidget* widget = nullptr;
     switch (control.kind) {
     case ControlKind::GroupBox:
-        widget = state.area = newPlacementArea();
-        gtk_style_context_add_class(gtk_widget_get_style_context(widget), "quorvel-group-box");
-        g_signal_connect(widget, "draw", G_CALLBACK(paintBackground), nullptr);
+        widget = state.area = newGroupBoxArea();
         state.border = gtk_frame_new(text.empty() ? nullptr : text.c_str());
         gtk_widget_show(state.border);
         break;
@@ -131,6 +99,7 @@ void GtkWindowRuntime::createControl(ControlState& state) {
         widget = webkit_web_view_new();
         // WebKit has no Flash; movies play in Ruffle.
         flashPrepareView(WEBKIT_WEB_VIEW(widget));
+        reportWebViewFailures(WEBKIT_WEB_VIEW(widget));
         g_signal_connect(widget, "notify::uri", G_CALLBACK(onUriChanged), this);
         break;
     }
@@ -168,10 +137,9 @@ void GtkWindowRuntime::restack() {
 void GtkWindowRuntime::setPlace(ControlState& state) {
     if (!state.widget)
         return;
-    placeChild(parentAreaOf(state.form->id), state.widget, state.left, state.top, state.width,
-               state.height);
+    placeChild(parentAreaOf(state.form->id), state.widget, state.place);
     if (state.border)
-        placeChild(state.area, state.border, 0, 0, state.width, state.height);
+        placeChild(state.area, state.border, {0, 0, state.place.width, state.place.height});
 }
 
 void GtkWindowRuntime::navigate(ControlState& state, const Text& address) {
@@ -184,7 +152,7 @@ gboolean GtkWindowRuntime::onEditKey(GtkWidget* edit, GdkEventKey* event, GtkWin
     ControlState* state = self->stateOfWidget(edit);
     if (!state || !state->form->keyPressed)
         return FALSE;
-    int keyCode = virtualKeyOf(event), shiftState = shiftStateOf(event);
+    int keyCode = virtualKeyOfEvent(event), shiftState = shiftStateOfEvent(event);
     if (keyCode != 0)
         self->runHandler([&] { state->form->keyPressed(keyCode, shiftState); });
     return FALSE; // the edit box still takes the key
