@@ -86,9 +86,17 @@ class Desktop:
         self.env = dict(self._base_env(), DISPLAY=":" + display,
                         DBUS_SESSION_BUS_ADDRESS=address)
         os.environ.update(DISPLAY=self.env["DISPLAY"], DBUS_SESSION_BUS_ADDRESS=address)
-        self._spawn(["openbox", "--sm-disable"], "openbox.log", env=self.env)
-        wait_for("the window manager", lambda: "_NET_SUPPORTING_WM_CHECK" in self._root_props(),
-                 timeout=60)
+        # On a loaded machine openbox now and then ends before it takes over the display:
+        # start it again while the deadline lasts.
+        manager = None
+
+        def managing():
+            nonlocal manager
+            if manager is None or manager.poll() is not None:
+                manager = self._spawn(["openbox", "--sm-disable"], "openbox.log", env=self.env)
+            return "_NET_SUPPORTING_WM_CHECK" in self._root_props()
+
+        wait_for("the window manager", managing, timeout=60)
 
     def stop(self):
         for process in reversed(self.processes):
