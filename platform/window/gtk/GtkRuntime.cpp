@@ -46,9 +46,7 @@ GtkWindowRuntime& gtkRuntime() {
 }
 
 void GtkWindowRuntime::runHandler(const std::function<void()>& handler) {
-    ++handlerDepth;
-    handler();
-    if (--handlerDepth == 0 && closeQueued)
+    if (handlers.run(handler))
         closeWhenIdle();
 }
 
@@ -56,8 +54,7 @@ void GtkWindowRuntime::loadWindow(const WindowForm& windowForm) {
     if (window)
         gtk_widget_destroy(window);
     form = windowForm;
-    closeQueued = false;
-    closingRaised = false;
+    handlers.reset();
     loaded = false;
     reportedWidth = reportedHeight = -1;
 
@@ -98,7 +95,7 @@ void GtkWindowRuntime::loadWindow(const WindowForm& windowForm) {
         runHandler(form.created);
     if (!window)
         return;
-    if (!closeQueued)
+    if (!handlers.closeQueued())
         gtk_widget_show(window);
     loaded = true;
     raiseSizeChanged();
@@ -121,9 +118,8 @@ void GtkWindowRuntime::raiseSizeChanged() {
 }
 
 void GtkWindowRuntime::raiseClosing() {
-    if (closingRaised || !window)
+    if (!window || !handlers.firstClosing())
         return;
-    closingRaised = true;
     if (form.closing)
         form.closing();
 }
@@ -131,8 +127,7 @@ void GtkWindowRuntime::raiseClosing() {
 void GtkWindowRuntime::destroyWindow(Control target) {
     if (target != Control::MainWindow || !window)
         return;
-    closeQueued = true;
-    if (handlerDepth == 0)
+    if (handlers.queueClose())
         closeWhenIdle();
 }
 
@@ -143,7 +138,7 @@ void GtkWindowRuntime::closeWhenIdle() {
 gboolean GtkWindowRuntime::onIdleClose(gpointer runtime) {
     auto* self = static_cast<GtkWindowRuntime*>(runtime);
     // Inside a handler's message box the window stays until the handler has returned.
-    if (self->handlerDepth == 0 && self->closeQueued && self->window) {
+    if (self->handlers.closeDue() && self->window) {
         self->raiseClosing();
         gtk_widget_destroy(self->window);
     }
@@ -162,14 +157,14 @@ int GtkWindowRuntime::clientWidth(Control target) {
     if (target == Control::MainWindow)
         return window ? currentWidth : 0;
     const ControlState* state = stateOf(target);
-    return state ? state->place.width : 0;
+    return state ? state->stored.place.width : 0;
 }
 
 int GtkWindowRuntime::clientHeight(Control target) {
     if (target == Control::MainWindow)
         return window ? currentHeight : 0;
     const ControlState* state = stateOf(target);
-    return state ? state->place.height : 0;
+    return state ? state->stored.place.height : 0;
 }
 
 WindowHandle GtkWindowRuntime::windowHandle(Control target) {
@@ -231,7 +226,7 @@ void GtkWindowRuntime::onDestroy(GtkWidget*, GtkWindowRuntime* self) {
     self->clientArea = nullptr;
     self->controls.clear();
     self->windowState = {};
-    self->closeQueued = false;
+    self->handlers.closed();
     if (self->loop)
         g_main_loop_quit(self->loop);
 }
@@ -239,7 +234,7 @@ void GtkWindowRuntime::onDestroy(GtkWidget*, GtkWindowRuntime* self) {
 gboolean GtkWindowRuntime::onDeleteEvent(GtkWidget*, GdkEvent*, GtkWindowRuntime* self) {
     // While a handler runs (a message box is open) the window cannot be closed, as on Windows
     // where the box disables it.
-    if (self->handlerDepth > 0)
+    if (self->handlers.running())
         return TRUE;
     self->raiseClosing();
     return FALSE;
@@ -263,9 +258,9 @@ gboolean GtkWindowRuntime::onWindowKey(GtkWidget*, GdkEventKey* event, GtkWindow
     // own): the menu of the control or of the bar it lies in.
     bool menuKey = (event->keyval == GDK_KEY_Menu && held == 0) ||
                    (event->keyval == GDK_KEY_F10 && held == GDK_SHIFT_MASK);
-    if (menuKey && self->window && self->handlerDepth == 0)
+    if (menuKey && self->window && !self->handlers.running())
         return self->openContextMenuOf(gtk_window_get_focus(GTK_WINDOW(self->window)), nullptr);
-    if (event->keyval != GDK_KEY_Escape || held != 0 || self->handlerDepth > 0 || !self->window)
+    if (event->keyval != GDK_KEY_Escape || held != 0 || self->handlers.running() || !self->window)
         return FALSE;
     gtk_window_close(GTK_WINDOW(self->window));
     return TRUE;

@@ -5,6 +5,8 @@
 
 #include <gtk/gtk.h>
 
+#include "platform/window/HandlerNesting.h"
+#include "platform/window/StoredProperties.h"
 #include "platform/window/WindowRuntime.h"
 #include "platform/window/gtk/GlobalHotkeysGtk.h"
 
@@ -47,10 +49,8 @@ class GtkWindowRuntime final : public WindowRuntime {
         GtkWidget* widget = nullptr;       // placed in the parent's area
         GtkWidget* area = nullptr;         // a group box's own area for its children
         GtkWidget* border = nullptr;       // a group box's frame line
-        ScreenArea place{};                // relative to the parent's area
-        PropertyValue tag = Text{};
-        int mousePointer = 0;
-        Text url; // a web browser's address as last written or shown
+        StoredProperties stored;           // place (in the parent's area), tag, MousePointer
+        Text url;                          // a web browser's address as last written or shown
     };
 
     // Runs an event handler; a close queued meanwhile happens once the outermost one returns.
@@ -100,10 +100,8 @@ class GtkWindowRuntime final : public WindowRuntime {
     int currentWidth = 0, currentHeight = 0;     // the client area as last configured
     int reportedWidth = -1, reportedHeight = -1; // as size changed last reported it
     bool alwaysOnTop = false;
-    bool closeQueued = false;
-    bool closingRaised = false;
     bool loaded = false; // created has run and size changed been raised once
-    int handlerDepth = 0;
+    HandlerNesting handlers;
     GMainLoop* loop = nullptr;
     GlobalHotkeys hotkeys; // each press handler knows the control that receives it
 };

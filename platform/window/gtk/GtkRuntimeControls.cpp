@@ -50,7 +50,7 @@ void GtkWindowRuntime::createControls() {
             continue;
         ControlState& state = controls.emplace_back();
         state.form = &control;
-        state.place = {control.left, control.top, control.width, control.height};
+        state.stored = StoredProperties::of(control);
         createControl(state);
     }
     // Every area exists now; the form's order is the stacking order, bottom first.
@@ -137,9 +137,10 @@ void GtkWindowRuntime::restack() {
 void GtkWindowRuntime::setPlace(ControlState& state) {
     if (!state.widget)
         return;
-    placeChild(parentAreaOf(state.form->id), state.widget, state.place);
+    const ScreenArea& place = state.stored.place;
+    placeChild(parentAreaOf(state.form->id), state.widget, place);
     if (state.border)
-        placeChild(state.area, state.border, {0, 0, state.place.width, state.place.height});
+        placeChild(state.area, state.border, {0, 0, place.width, place.height});
 }
 
 void GtkWindowRuntime::navigate(ControlState& state, const Text& address) {

@@ -60,7 +60,7 @@ bool GtkWindowRuntime::openContextMenuOf(GtkWidget* widget, const GdkEvent* trig
 gboolean GtkWindowRuntime::onButtonPress(GtkWidget* widget, GdkEventButton* event,
                                          GtkWindowRuntime* self) {
     if (event->type != GDK_BUTTON_PRESS || event->button != GDK_BUTTON_SECONDARY ||
-        self->handlerDepth > 0)
+        self->handlers.running())
         return FALSE;
     return self->openContextMenuOf(widget, reinterpret_cast<GdkEvent*>(event));
 }

@@ -24,23 +24,13 @@ void GtkWindowRuntime::writeProperty(Control target, int number, const PropertyV
 }
 
 PropertyValue GtkWindowRuntime::readControlProperty(ControlState& state, int number) {
+    if (PropertyValue stored; state.stored.read(number, stored))
+        return stored;
     switch (number) {
-    case Property::left:
-        return state.place.left;
-    case Property::top:
-        return state.place.top;
-    case Property::width:
-        return state.place.width;
-    case Property::height:
-        return state.place.height;
-    case Property::tag:
-        return state.tag;
     case Property::visible:
         return gtk_widget_get_visible(state.widget) ? 1 : 0;
     case Property::disable:
         return gtk_widget_get_sensitive(state.widget) ? 0 : 1;
-    case Property::MousePointer:
-        return state.mousePointer;
     }
     if (state.form->kind == ControlKind::EditBox && number == Property::content)
         return textFromUtf8(gtk_entry_get_text(GTK_ENTRY(state.widget)));
@@ -51,31 +41,18 @@ PropertyValue GtkWindowRuntime::readControlProperty(ControlState& state, int num
 
 void GtkWindowRuntime::writeControlProperty(ControlState& state, int number,
                                             const PropertyValue& value) {
-    switch (number) {
-    case Property::left:
-        state.place.left = propertyAsInt(value);
-        return setPlace(state);
-    case Property::top:
-        state.place.top = propertyAsInt(value);
-        return setPlace(state);
-    case Property::width:
-        // A negative width is kept as written and shows as nothing.
-        state.place.width = propertyAsInt(value);
-        return setPlace(state);
-    case Property::height:
-        state.place.height = propertyAsInt(value);
-        return setPlace(state);
-    case Property::tag:
-        state.tag = value;
+    // A negative width or height is kept as written and shows as nothing.
+    if (state.stored.write(number, value)) {
+        if (isPlaceProperty(number))
+            setPlace(state);
         return;
+    }
+    switch (number) {
     case Property::visible:
         gtk_widget_set_visible(state.widget, propertyAsInt(value) != 0);
         return restack();
     case Property::disable:
         gtk_widget_set_sensitive(state.widget, propertyAsInt(value) == 0);
-        return;
-    case Property::MousePointer:
-        state.mousePointer = propertyAsInt(value);
         return;
     }
     if (state.form->kind == ControlKind::EditBox && number == Property::content)
@@ -87,7 +64,6 @@ void GtkWindowRuntime::writeControlProperty(ControlState& state, int number,
 PropertyValue GtkWindowRuntime::readWindowProperty(int number) {
     if (!window)
         return 0;
-    ControlState& state = windowState;
     GdkRectangle frame{0, 0, currentWidth + frameWidth, currentHeight + frameHeight};
     if (GdkWindow* gdkWindow = gtk_widget_get_window(window);
         gdkWindow && gtk_widget_get_mapped(window))
@@ -102,13 +78,13 @@ PropertyValue GtkWindowRuntime::readWindowProperty(int number) {
     case Property::height:
         return frame.height;
     case Property::tag:
-        return state.tag;
+        return windowState.stored.tag;
     case Property::visible:
         return gtk_widget_get_visible(window) ? 1 : 0;
     case Property::disable:
         return gtk_widget_get_sensitive(window) ? 0 : 1;
     case Property::MousePointer:
-        return state.mousePointer;
+        return windowState.stored.mousePointer;
     case Property::alwaysOnTop:
         return alwaysOnTop ? 1 : 0;
     }
@@ -118,7 +94,6 @@ PropertyValue GtkWindowRuntime::readWindowProperty(int number) {
 void GtkWindowRuntime::writeWindowProperty(int number, const PropertyValue& value) {
     if (!window)
         return;
-    ControlState& state = windowState;
     int left = propertyAsInt(readWindowProperty(Property::left)),
         top = propertyAsInt(readWindowProperty(Property::top));
     int width = propertyAsInt(readWindowProperty(Property::width));
@@ -139,7 +114,7 @@ void GtkWindowRuntime::writeWindowProperty(int number, const PropertyValue& valu
                           std::max(1, propertyAsInt(value) - frameHeight));
         break;
     case Property::tag:
-        state.tag = value;
+        windowState.stored.tag = value;
         break;
     case Property::visible:
         gtk_widget_set_visible(window, propertyAsInt(value) != 0);
@@ -148,7 +123,7 @@ void GtkWindowRuntime::writeWindowProperty(int number, const PropertyValue& valu
         gtk_widget_set_sensitive(window, propertyAsInt(value) == 0);
         break;
     case Property::MousePointer:
-        state.mousePointer = propertyAsInt(value);
+        windowState.stored.mousePointer = propertyAsInt(value);
         break;
     case Property::alwaysOnTop:
         // The window manager keeps the window above others; it is neither moved nor focused.
