@@ -5,15 +5,18 @@
 #include "generated/BuildConstants.h"
 #include "platform/codepage/CharsetConversion.h"
 #include "platform/window/WebRequests.h"
+#include "platform/window/gtk/LoopWaitGtk.h"
 #include "platform/window/gtk/NetworkServicesGtk.h"
 
 // What the window asks of the network: whether it is online, pages, the default browser, and
-// the named character sets the pages come in.
+// the named character sets the pages come in. Until the window shows, nothing can reach a
+// handler, so the start-up checks' requests let the loop turn: the player prepares meanwhile.
 
 bool GtkWindowRuntime::isOnline() {
     if (!g_network_monitor_get_network_available(g_network_monitor_get_default()))
         return false;
-    return addressOpens(onlineProbeAddress);
+    return loaded ? addressOpens(onlineProbeAddress)
+                  : whileLoopTurns([] { return addressOpens(onlineProbeAddress); });
 }
 
 bool GtkWindowRuntime::openInBrowser(const Text& address) {
@@ -21,7 +24,8 @@ bool GtkWindowRuntime::openInBrowser(const Text& address) {
 }
 
 Bytes GtkWindowRuntime::httpReadFile(const Text& address) {
-    return readWholeFile(address);
+    return loaded ? readWholeFile(address)
+                  : whileLoopTurns([address] { return readWholeFile(address); });
 }
 
 Bytes GtkWindowRuntime::convertEncoding(const Bytes& bytes, const Text& from, const Text& to) {

@@ -1,6 +1,7 @@
 // The runtime's services beside the window: message boxes, the browser opener, the HTTP file
 // reader, the encoding converters. Real GTK under Xvfb; boxes are answered with xdotool.
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -264,6 +265,49 @@ TEST_F(RuntimeServicesTest, HttpReadFileAndTheProbeEndWithinTheRequestBound) {
     EXPECT_FALSE(addressOpens(endlessHeaders.url("/")));
     // Two bounds and one body limit, generously.
     EXPECT_LT(monotonicMilliseconds() - start, 2 * 2500 + 10000);
+}
+
+TEST_F(RuntimeServicesTest, TheBrowserLoadsWhileTheWindowWaitsToShow) {
+    // The page that created reads is answered once the browser has asked for its own, or
+    // late: a loop that stood still while created waited would leave the browser unasked.
+    std::atomic<bool> browserAsked{false};
+    LoopbackServer browserPage([&](ServerConnection& connection) {
+        if (connection.readRequest().empty())
+            return;
+        browserAsked = true;
+        connection.send(httpResponse("<p>player</p>", "Content-Type: text/html\r\n"));
+        connection.close();
+    });
+    LoopbackServer check([&](ServerConnection& connection) {
+        connection.readRequest();
+        bool asked = waitUntil([&] { return browserAsked.load(); }, 20000);
+        connection.send(httpResponse(asked ? "in time" : "late"));
+        connection.close();
+    });
+    WindowForm form;
+    form.caption = "waits";
+    form.width = 300;
+    form.height = 200;
+    ControlForm browser{};
+    browser.id = Control::PlayerView;
+    browser.kind = ControlKind::WebBrowser;
+    browser.parent = Control::MainWindow;
+    browser.width = 300;
+    browser.height = 200;
+    browser.text = browserPage.url("/");
+    form.controls = {browser};
+    Bytes answer;
+    bool shownEarly = true;
+    form.created = [&] {
+        answer = runtime.httpReadFile(check.url("/"));
+        shownEarly = readIntProperty(runtime, Control::MainWindow, Property::visible) == 1;
+    };
+    runtime.loadWindow(form);
+    EXPECT_EQ(answer, "in time");
+    EXPECT_FALSE(shownEarly);
+    runtime.destroyWindow(Control::MainWindow);
+    EXPECT_TRUE(
+        runEventsUntil([&] { return runtime.windowHandle(Control::MainWindow) == 0; }, 5000));
 }
 
 TEST_F(RuntimeServicesTest, ConvertEncodingReplacesWhatItCannotConvert) {
