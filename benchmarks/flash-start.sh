@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # How fast movies start, as a person sees it: launches the optimised program in the local
 # internet of the end-to-end tests (pages and movies on loopback) beside mpv, plays movies one
-# after another, weighs the processes and reads a demanding movie's frame rate, each with the
-# web content in WebKit's sandbox and without it. Prints each figure beside its goal. Needs root (network namespace); installs mpv for the comparison.
+# after another, weighs the processes and reads a demanding movie's frame rate, once with the
+# local internet answering at once and once with each answer 0.2 s late. Prints each figure
+# beside its goal. Needs root (network namespace); installs mpv for the comparison. Run it on
+# a quiet machine: it prints the load average before and after.
 #
-# Usage: benchmarks/flash-start.sh [BUILD_DIR] [LAUNCHES] [MOVIES]
+# Usage: benchmarks/flash-start.sh [BUILD_DIR] [LAUNCHES] [MOVIES] [--unconfined]
+# --unconfined adds the program with WebKit's sandbox switched off.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-bench}
@@ -19,4 +22,4 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVEL_BENCHMARKS=
     -DQUORVEL_TESTS=OFF -DQUORVEL_VERSION_PAGE=http://version.quorvel.test/quorvel.html >/dev/null
 cmake --build "$build" --target quorvel screen_watch >/dev/null
 exec python3 benchmarks/flash_start.py --program "$build/quorvel" \
-    --watch "$build/benchmarks/screen_watch" --launches "$launches" --movies "$movies"
+    --watch "$build/benchmarks/screen_watch" --launches "$launches" --movies "$movies" "${@:4}"

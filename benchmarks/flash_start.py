@@ -1,12 +1,13 @@
 """Times how fast Quorvel starts movies, as a person sees it, in the local internet of the
 end-to-end tests, and weighs its processes.
 
-    flash_start.py --program PATH --watch PATH [--launches N] [--movies N]
+    flash_start.py --program PATH --watch PATH [--launches N] [--movies N] [--unconfined]
 
-Launches alternate between mpv, the program as shipped (its web content in WebKit's sandbox)
-and the program with the sandbox switched off; each figure is a median, one for each way.
-Needs root for the network and mount namespaces; benchmarks/flash-start.sh builds and starts
-it."""
+Launches alternate between mpv and the program as shipped, once with every answer of the
+local internet at once and once with each answer 0.2 s late, as from a far server; with
+--unconfined also the program with WebKit's sandbox switched off. Each figure is a median, one
+for each way. Needs root for the network and mount namespaces; benchmarks/flash-start.sh
+builds and starts it."""
 
 import argparse
 import os
@@ -66,6 +67,11 @@ class Watch:
         self.process.wait()
 
 
+def load_average():
+    with open("/proc/loadavg") as loadavg:
+        return loadavg.read().split()[0]
+
+
 def pss_mib(pid):
     total = 0
     for member in family(pid):
@@ -117,18 +123,31 @@ def median(values):
     return statistics.median(values) if values else None
 
 
-def row(name, values, unit, goal, met):
-    """One figure for each way the web content runs; `met` judges the first (the sandbox)."""
-    shown = "".join(f"{'n/a' if v is None else f'{v:.2f} {unit}':>14}" for v in values)
-    verdict = "" if met is None else ("met" if met else "NOT met")
-    print(f"  {name:<40}{shown}   goal {goal:<26} {verdict}", flush=True)
+def row(name, values, unit, goals=()):
+    """One figure for each way the program runs, each beside its own goal: `goals` holds a
+    (text, test) pair for each way that has one."""
+    print(f"  {name}", flush=True)
+    for index, (way, value) in enumerate(zip(WAYS, values)):
+        text, test = goals[index] if index < len(goals) else ("", None)
+        shown = "n/a" if value is None else f"{value:.2f} {unit}"
+        verdict = "" if test is None else ("met" if value is not None and test(value)
+                                           else "NOT met")
+        goal = f"goal {text}" if text else ""
+        print(f"    {way:<14}{shown:>12}   {goal:<28} {verdict}", flush=True)
 
 
-# The program as shipped, then with WebKit's own switch for running without its sandbox.
-MODES = {
-    "sandboxed": {},
-    "unconfined": {"WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS": "1"},
+class Way:
+    def __init__(self, answer_delay, env=None):
+        self.answer_delay = answer_delay
+        self.env = env or {}
+
+
+# The program as shipped, near and far; with --unconfined also without WebKit's sandbox.
+WAYS = {
+    "no delay": Way(0),
+    "0.2 s late": Way(0.2),
 }
+UNCONFINED = Way(0, {"WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS": "1"})
 
 
 class Figures:
@@ -169,7 +188,10 @@ def main():
     parser.add_argument("--launches", type=int, default=5)
     parser.add_argument("--movies", type=int, default=30)
     parser.add_argument("--fps-seconds", type=float, default=10)
+    parser.add_argument("--unconfined", action="store_true")
     args = parser.parse_args()
+    if args.unconfined:
+        WAYS["unconfined"] = UNCONFINED
     local_internet.enter_namespace([os.path.abspath(sys.argv[0])] + sys.argv[1:])
     program = os.path.abspath(args.program)
 
@@ -183,8 +205,9 @@ def main():
     tutorial_colour = world.TUTORIAL_COLOURS[0]
 
     mpv_windows = []
-    results = {mode: Figures() for mode in MODES}
+    results = {way: Figures() for way in WAYS}
     program_process = None
+    load_before = load_average()
     try:
         # Launches alternate: mpv, then the program each way.
         for launch in range(args.launches):
@@ -196,19 +219,26 @@ def main():
             mpv_windows.append(mapped - started if mapped else None)
             stop(mpv)
 
-            for mode, mode_env in MODES.items():
-                figures = results[mode]
+            for name, way in WAYS.items():
+                figures = results[name]
+                server.answer_delay = way.answer_delay
                 started = time.monotonic()
-                program_process = subprocess.Popen([program], env=dict(env, **mode_env),
-                                                   cwd=workdir, stdout=subprocess.DEVNULL,
-                                                   stderr=subprocess.DEVNULL)
+                # What the program says of its failures, kept for a launch that shows nothing.
+                log_path = os.path.join(workdir, f"launch-{launch + 1}-{name.replace(' ', '-')}.log")
+                with open(log_path, "w") as log:
+                    program_process = subprocess.Popen(
+                        [program], env=dict(env, QUORVEL_DEBUG="1", **way.env), cwd=workdir,
+                        stdout=subprocess.DEVNULL, stderr=log)
                 window, mapped = watch.window(program_process.pid)
                 shown = watch.colour(tutorial_colour) if window else None
+                if not shown:
+                    print(f"  nothing shown (exit code {program_process.poll()}); what the "
+                          f"program said: {log_path}")
                 figures.windows.append(mapped - started if mapped else None)
                 figures.first_frames.append(shown - started if shown else None)
                 figures.confined = any(process_name(pid) == "bwrap"
                                        for pid in family(program_process.pid))
-                print(f"launch {launch + 1}, {mode}: window {seconds(figures.windows[-1])} "
+                print(f"launch {launch + 1}, {name}: window {seconds(figures.windows[-1])} "
                       f"(mpv {seconds(mpv_windows[-1])}), first frame "
                       f"{seconds(figures.first_frames[-1])}", flush=True)
                 # The last launch goes on to play movies.
@@ -224,33 +254,33 @@ def main():
         server.stop()
 
     mpv_window = median(mpv_windows)
-    figures = results.values()
-    sandboxed = results["sandboxed"]
+    figures = list(results.values())
+    near = results["no delay"]
     print(f"\nQuorvel start, {args.launches} launches each way, {args.movies} movies after the "
           f"tutorial ({os.cpu_count()} cores); the web process under bubblewrap: "
-          + ", ".join(f"{mode} {'yes' if f.confined else 'no'}" for mode, f in results.items()))
-    print(f"  {'':<40}" + "".join(f"{mode:>14}" for mode in MODES))
-    windows = [median(f.windows) for f in figures]
-    row("launch -> main window mapped", windows, "s", f"<= 1.2 x mpv ({mpv_window:.2f} s)",
-        windows[0] is not None and windows[0] <= 1.2 * mpv_window)
-    first = [median(f.first_frames) for f in figures]
-    row("launch -> tutorial's first frame", first, "s", "<= 1.5 s",
-        first[0] is not None and first[0] <= 1.5)
-    following = [median(f.next_movies) for f in figures]
-    row("Enter -> next movie's first frame", following, "s", "<= 0.5 s",
-        following[0] is not None and following[0] <= 0.5)
+          + ", ".join(f"{name} {'yes' if f.confined else 'no'}" for name, f in results.items()))
+    print(f"  the machine's load (1 minute) before {load_before}, after {load_average()}; "
+          f"mpv maps its window in {seconds(mpv_window)}")
+    row("launch -> main window mapped", [median(f.windows) for f in figures], "s",
+        [(f"<= 1.2 x mpv ({1.2 * mpv_window:.2f} s)", lambda v: v <= 1.2 * mpv_window),
+         (f"<= 1.2 x (mpv + 0.4 s) ({1.2 * (mpv_window + 0.4):.2f} s)",
+          lambda v: v <= 1.2 * (mpv_window + 0.4))])
+    row("launch -> tutorial's first frame", [median(f.first_frames) for f in figures], "s",
+        [("<= 1.0 s", lambda v: v <= 1.0), ("<= 1.4 s", lambda v: v <= 1.4)])
+    row("Enter -> next movie's first frame", [median(f.next_movies) for f in figures], "s",
+        [("<= 0.25 s", lambda v: v <= 0.25), ("<= 0.55 s", lambda v: v <= 0.55)])
     row("  the first movie after the tutorial",
-        [f.next_movies[0] if f.next_movies else None for f in figures], "s", "", None)
+        [f.next_movies[0] if f.next_movies else None for f in figures], "s")
     row("  slowest", [max((v for v in f.next_movies if v is not None), default=None)
-                      for f in figures], "s", "", None)
-    row("PSS while a movie plays", [f.playing_pss for f in figures], "MiB", "<= 256 MiB",
-        sandboxed.playing_pss is not None and sandboxed.playing_pss <= 256)
-    growth = (sandboxed.after_pss / sandboxed.playing_pss - 1) * 100 \
-        if sandboxed.playing_pss and sandboxed.after_pss else None
-    row(f"PSS after {args.movies} movies", [f.after_pss for f in figures], "MiB",
-        "within 5 % of the above", growth is not None and abs(growth) <= 5)
+                      for f in figures], "s")
+    row("PSS while a movie plays", [f.playing_pss for f in figures], "MiB",
+        [("<= 256 MiB", lambda v: v <= 256)])
+    growth = [(f.after_pss / f.playing_pss - 1) * 100 if f.playing_pss and f.after_pss
+              else None for f in figures]
+    row(f"PSS after {args.movies} movies", [f.after_pss for f in figures], "MiB")
+    row("  growth over the movies", growth, "%", [("within +- 5 %", lambda v: abs(v) <= 5)])
     row("steady frame rate, stress movie", [f.fps for f in figures], "fps",
-        "(reported; 60 is the movie's)", None)
+        [("not below 55 fps", lambda v: v >= 55)])
     missing = sum(v is None for f in figures for v in f.first_frames + f.next_movies)
     if missing:
         print(f"  {missing} movies were not shown")

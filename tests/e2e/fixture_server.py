@@ -73,6 +73,8 @@ class FixtureServer:
         self.requests = []
         self.lock = threading.Lock()
         self.log_path = log_path
+        # Seconds each answer waits, as a far server's would.
+        self.answer_delay = 0
         server = self
 
         class Handler(http.server.BaseHTTPRequestHandler):
@@ -107,6 +109,8 @@ class FixtureServer:
             if self.log_path:
                 with open(self.log_path, "a", encoding="utf-8") as log:
                     log.write(json.dumps(entry, ensure_ascii=False) + "\n")
+        if self.answer_delay:
+            time.sleep(self.answer_delay)
         site = self.sites.get(host)
         found = site.answer(host, request.path) if site else None
         if isinstance(found, EndlessBody):

@@ -57,4 +57,10 @@ def bring_up(hosts, workdir):
         out.write("nameserver 127.0.0.1\noptions timeout:1 attempts:1\n")
     run("mount", "--bind", hosts_file, "/etc/hosts")
     run("mount", "--bind", resolv_file, "/etc/resolv.conf")
+    # X sockets of our own. An X server that starts meanwhile in another network namespace
+    # (another test's) takes display numbers by the lock files alone and replaces the socket
+    # file of ours; the sandboxed web process, which reaches the display through that file
+    # only, then cannot open it, and the program ends.
+    os.makedirs("/tmp/.X11-unix", mode=0o1777, exist_ok=True)
+    run("mount", "-t", "tmpfs", "-o", "mode=1777", "tmpfs", "/tmp/.X11-unix")
     return addresses
