@@ -96,9 +96,8 @@ void GtkWindowRuntime::createControl(ControlState& state) {
             messageBox(unconfinedWebMessage, BoxStyle::ok | BoxStyle::iconExclamation,
                        programBoxTitle);
         });
-        widget = webkit_web_view_new();
         // WebKit has no Flash; movies play in Ruffle.
-        flashPrepareView(WEBKIT_WEB_VIEW(widget));
+        widget = flashNewView();
         reportWebViewFailures(WEBKIT_WEB_VIEW(widget));
         g_signal_connect(widget, "notify::uri", G_CALLBACK(onUriChanged), this);
         break;

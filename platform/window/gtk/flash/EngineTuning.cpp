@@ -5,6 +5,8 @@ namespace {
 // JavaScriptCore reads its options from each web process's environment. Ruffle's start-up
 // runs a great deal of WebAssembly once; optimising it with the top tier holds the one
 // compiler thread for seconds before the first frame. Only code that stays hot gets there.
+// Without SIMD, Ruffle takes its plain build: WebKit's WebAssembly interpreter compiles each
+// SIMD function with its baseline compiler, at once, at its first call.
 struct EngineSetting {
     const char* name;
     const char* value;
@@ -12,6 +14,7 @@ struct EngineSetting {
 constexpr EngineSetting engineSettings[] = {
     {"JSC_thresholdForOMGOptimizeAfterWarmUp", "2000000"},
     {"JSC_thresholdForOMGOptimizeSoon", "20000"},
+    {"JSC_useWasmSIMD", "0"},
 };
 
 } // namespace

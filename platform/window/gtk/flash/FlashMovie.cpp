@@ -186,6 +186,19 @@ const char* flashShownAddress(WebKitWebView* view) {
     return movie.empty() ? uri : movie.c_str();
 }
 
+GtkWidget* flashNewView() {
+    // Movies start with their sound, as in Flash Player. Under WebKit's default policy audio
+    // waits for the user, and Ruffle then hides each new player for 200 ms to see whether it
+    // starts.
+    WebKitWebsitePolicies* policies =
+        webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
+    GtkWidget* view =
+        GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "website-policies", policies, nullptr));
+    g_object_unref(policies);
+    flashPrepareView(WEBKIT_WEB_VIEW(view));
+    return view;
+}
+
 void flashPrepareView(WebKitWebView* view) {
     static const char* const preparedKey = "quorvel-flash-prepared";
     if (!view || g_object_get_data(G_OBJECT(view), preparedKey))

@@ -28,6 +28,10 @@ void flashPrepareEnvironment();
 // again does nothing.
 void flashPrepareContext(WebKitWebContext* context);
 
+// A new web view that plays movies with their sound from the start, prepared as by
+// flashPrepareView.
+GtkWidget* flashNewView();
+
 // Makes the view play a movie that a navigation turns out to be (the server says
 // application/x-shockwave-flash, or a ".swf" path answers with content WebKit cannot show).
 // Prepares the view's context too. Calling again does nothing.

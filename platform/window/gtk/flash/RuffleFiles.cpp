@@ -68,20 +68,19 @@ void serveRuffleFile(WebKitURISchemeRequest* request, gpointer) {
     if (!type || folder.empty())
         return finishNotFound(request, name);
 
+    // Mapped and served from memory, which WebKit reads without the worker-thread hop that
+    // a file stream costs for each of its 8 KiB reads of Ruffle's 14 MB.
     std::string filePath = folder + "/" + name;
-    GFile* file = g_file_new_for_path(filePath.c_str());
-    GFileInputStream* stream = g_file_read(file, nullptr, nullptr);
-    g_object_unref(file);
-    if (!stream)
+    GMappedFile* file = g_mapped_file_new(filePath.c_str(), FALSE, nullptr);
+    if (!file)
         return finishNotFound(request, name);
-    GFileInfo* info =
-        g_file_input_stream_query_info(stream, G_FILE_ATTRIBUTE_STANDARD_SIZE, nullptr, nullptr);
-    gint64 size = info ? g_file_info_get_size(info) : -1;
-    if (info)
-        g_object_unref(info);
+    GBytes* bytes = g_mapped_file_get_bytes(file);
+    g_mapped_file_unref(file);
+    auto size = static_cast<gint64>(g_bytes_get_size(bytes));
+    GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+    g_bytes_unref(bytes);
 
-    WebKitURISchemeResponse* response =
-        webkit_uri_scheme_response_new(G_INPUT_STREAM(stream), size);
+    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, size);
     g_object_unref(stream);
     webkit_uri_scheme_response_set_status(response, SOUP_STATUS_OK, nullptr);
     // fetch() reads the type from the headers only, and WebAssembly's streaming compile
