@@ -29,10 +29,17 @@ std::size_t gbkToUtf16Units(std::string_view bytes, char16_t* out) {
         } else if (isGbkLeadByte(byte) && i + 1 < size) {
             const unsigned char next = in[i + 1];
             const char16_t unit = tables.pairUnits[byte - 0x81][next];
+            // A branch, not a computed step: where the next character starts must not wait for
+            // the table.
+            if (unit != 0) [[likely]] {
+                *out++ = unit;
+                i += 2;
+                continue;
+            }
             // A refused pair is one '?'; its second byte goes with it only when it could be a
             // trail byte, so that ASCII after a stray lead survives.
-            *out++ = unit != 0 ? unit : u'?';
-            i += unit != 0 || isGbkTrailByte(next) ? 2 : 1;
+            *out++ = u'?';
+            i += isGbkTrailByte(next) ? 2 : 1;
         } else {
             *out++ = tables.loneHighByteUnits[byte - 0x80];
             ++i;
@@ -134,12 +141,21 @@ std::size_t utf8ToGbkBytes(std::string_view bytes, char* out) {
             }
             continue;
         }
-        // Chinese text is whole three-byte forms; everything else goes the general way.
+        // Chinese text is whole three-byte forms of two-byte GBK characters; everything else
+        // goes the general way. Branches, not computed steps, so that where the next
+        // character goes need not wait for the table.
         char32_t codePoint = 0;
         if (lead >= 0xE1 && lead <= 0xEF && lead != 0xED && size - i >= 3 &&
             isContinuation(in[i + 1]) && isContinuation(in[i + 2])) {
             codePoint = (lead & 0x0F) << 12 | (in[i + 1] & 0x3F) << 6 | (in[i + 2] & 0x3F);
             i += 3;
+            const std::uint16_t code = tables.codes[codePoint];
+            if (code > 0xFF) [[likely]] {
+                out[0] = static_cast<char>(code >> 8);
+                out[1] = static_cast<char>(code & 0xFF);
+                out += 2;
+                continue;
+            }
         } else {
             i += decodeUtf8Sequence(in + i, size - i, codePoint);
         }
