@@ -5,6 +5,27 @@
 #include <cstdint>
 #include <cstring>
 
+namespace {
+
+// Converts the run of pairs that GBK accepts at `in`, which Chinese text is made of, up to the
+// first byte that begins none, and returns the bytes it took. A loop of its own with a branch
+// for the step, so that where the next pair starts does not wait for the table.
+std::size_t convertPairs(const GbkTables& tables, const unsigned char* in, std::size_t size,
+                         char16_t*& out) {
+    std::size_t i = 0;
+    while (i + 1 < size && isGbkLeadByte(in[i])) {
+        const char16_t unit = tables.pairUnits[in[i] - 0x81][in[i + 1]];
+        if (unit == 0) {
+            break;
+        }
+        *out++ = unit;
+        i += 2;
+    }
+    return i;
+}
+
+} // namespace
+
 std::size_t gbkToUtf16Units(std::string_view bytes, char16_t* out) {
     const GbkTables& tables = gbkTables();
     if (!tables.complete) {
@@ -27,19 +48,15 @@ std::size_t gbkToUtf16Units(std::string_view bytes, char16_t* out) {
                 ++i;
             }
         } else if (isGbkLeadByte(byte) && i + 1 < size) {
-            const unsigned char next = in[i + 1];
-            const char16_t unit = tables.pairUnits[byte - 0x81][next];
-            // A branch, not a computed step: where the next character starts must not wait for
-            // the table.
-            if (unit != 0) [[likely]] {
-                *out++ = unit;
-                i += 2;
+            const std::size_t taken = convertPairs(tables, in + i, size - i, out);
+            if (taken > 0) {
+                i += taken;
                 continue;
             }
             // A refused pair is one '?'; its second byte goes with it only when it could be a
             // trail byte, so that ASCII after a stray lead survives.
             *out++ = u'?';
-            i += isGbkTrailByte(next) ? 2 : 1;
+            i += isGbkTrailByte(in[i + 1]) ? 2 : 1;
         } else {
             *out++ = tables.loneHighByteUnits[byte - 0x80];
             ++i;
