@@ -19,9 +19,9 @@
 
 namespace {
 
-// Smaller blocks come and go through malloc's own bins without faults; from about this
-// size malloc maps them and gives them back to the system when they are freed. The largest
-// kept block holds a page of some 8 MB; larger ones are rare enough to fault in.
+// Blocks from this size hold a page's text (a 2 MB page needs 3.4 MB); smaller ones cost
+// little to fault in afresh. The largest kept block holds a page of some 8 MB; larger ones
+// are rare enough to fault in.
 constexpr std::size_t smallestKept = 1024 * 1024;
 constexpr std::size_t largestKept = 16 * 1024 * 1024;
 // The rules hold two page-sized arrays at a time; a few more leave room for a page that
