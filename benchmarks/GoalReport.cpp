@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <malloc.h>
 #include <map>
 #include <sys/resource.h>
 
@@ -57,11 +56,6 @@ PageFaultCounter::~PageFaultCounter() {
 }
 
 int runBenchmarksAgainstGoals(int argc, char** argv, const std::vector<BenchmarkGoal>& goals) {
-    // A page fault costs 10-20 us on this kind of virtual machine; with malloc's own
-    // thresholds, which move with what was freed last, a benchmark's figure would depend on
-    // which benchmark ran before it. Fixed ones keep freed memory for reuse.
-    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
     std::vector<char*> arguments(argv, argv + argc);
     const auto smokeFlag = std::find_if(arguments.begin() + 1, arguments.end(), [](const char* a) {
         return std::strcmp(a, "--smoke") == 0;

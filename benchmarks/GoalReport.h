@@ -16,8 +16,8 @@ struct BenchmarkGoal {
 // Runs the registered benchmarks in repeated rounds, the benchmarks of one round in random
 // order so that a noisy spell on the shared machine strikes the compared ones alike, prints
 // the usual table and then each goal beside its figure and whether it is met. Flags given on
-// the command line win over these defaults. malloc keeps what is freed, so that a benchmark
-// does not pay for the pages that the one before it gave back. Returns 1 when a benchmark
+// the command line win over these defaults. Memory is managed as in the program: no
+// allocator setting of its own. Returns 1 when a benchmark
 // failed its own check or a goal was not met, else 0. With --smoke each benchmark runs once
 // and only its own check counts: the short run that the test suite makes.
 int runBenchmarksAgainstGoals(int argc, char** argv, const std::vector<BenchmarkGoal>& goals);

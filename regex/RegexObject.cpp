@@ -76,8 +76,8 @@ bool RegexObject::create(const Text& patternText, const Text& text, bool caseSen
     writeProperty(regExp, "Global", global);
     writeProperty(regExp, "Pattern", expandQuotes ? expandQuoteMarkers(patternText) : patternText);
     // gbkToUtf16(text), converted straight into the array.
-    storeBytes(subject, gbkToUtf16Bound(text),
-               [&text](char* out) { return gbkToUtf16Into(text, out); });
+    const std::size_t room = gbkToUtf16Bound(text);
+    storeBytes(subject, room, [&text, room](char* out) { return gbkToUtf16Into(text, room, out); });
     IDispatch* collection = callObject(regExp, "Execute", {subject});
     releaseObject(matches);
     matches = collection;

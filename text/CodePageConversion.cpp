@@ -110,8 +110,7 @@ std::size_t gbkToUtf16Bound(const Text& text) {
     return text.empty() || tooLong(text.size()) ? 0 : (std::strlen(text.c_str()) + 1) * 2;
 }
 
-std::size_t gbkToUtf16Into(const Text& text, char* out) {
-    const std::size_t room = gbkToUtf16Bound(text);
+std::size_t gbkToUtf16Into(const Text& text, std::size_t room, char* out) {
     if (room == 0) {
         return 0;
     }

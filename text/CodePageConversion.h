@@ -15,9 +15,10 @@ Text utf8BytesToGbkText(const Bytes& bytes);
 Bytes gbkToUtf16(const Text& text);
 // The most bytes that gbkToUtf16(text) can give.
 std::size_t gbkToUtf16Bound(const Text& text);
-// Writes gbkToUtf16(text) into `out`, which holds gbkToUtf16Bound(text) bytes and is aligned
-// for 16-bit units, and returns how many bytes it wrote.
-std::size_t gbkToUtf16Into(const Text& text, char* out);
+// Writes gbkToUtf16(text) into `out`, which holds `room` bytes, the gbkToUtf16Bound(text) that
+// the caller has already counted, and is aligned for 16-bit units; returns how many bytes it
+// wrote.
+std::size_t gbkToUtf16Into(const Text& text, std::size_t room, char* out);
 // All whole units to GBK with composition, read as Text up to the first zero byte.
 Text utf16BytesToGbkText(const Bytes& bytes);
 // `text` in `codePage` to UTF-16 with the terminating NUL unit; the empty text or an unknown

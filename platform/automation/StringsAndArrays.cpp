@@ -1,6 +1,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/automation/ArrayMemory.h"
 #include "platform/automation/Automation.h"
 
 // A string keeps its length in bytes in the four bytes before its first unit, as
@@ -52,20 +53,37 @@ void SysFreeString(BSTR text) {
     }
 }
 
+namespace {
+
+// An array with the capacity of the block that holds its elements, which stays when the
+// array shrinks.
+struct ArrayDescriptor {
+    SAFEARRAY array;
+    std::size_t capacity;
+};
+
+ArrayDescriptor& descriptorOf(SAFEARRAY* array) {
+    return *reinterpret_cast<ArrayDescriptor*>(array);
+}
+
+} // namespace
+
 SAFEARRAY* SafeArrayCreateVector(VARTYPE type, LONG lowerBound, ULONG count) {
     if (type != VT_UI1) {
         return nullptr;
     }
-    auto* array = static_cast<SAFEARRAY*>(std::calloc(1, sizeof(SAFEARRAY)));
-    if (array == nullptr) {
+    auto* descriptor = static_cast<ArrayDescriptor*>(std::calloc(1, sizeof(ArrayDescriptor)));
+    if (descriptor == nullptr) {
         return nullptr;
     }
-    // One byte at least, so that an empty array still has data to access.
-    array->pvData = std::calloc(count == 0 ? 1 : count, 1);
-    if (array->pvData == nullptr) {
-        std::free(array);
+    const ArrayBlock block = takeArrayBlock(count);
+    if (block.data == nullptr) {
+        std::free(descriptor);
         return nullptr;
     }
+    SAFEARRAY* array = &descriptor->array;
+    array->pvData = block.data;
+    descriptor->capacity = block.capacity;
     array->cDims = 1;
     array->cbElements = 1;
     array->rgsabound[0] = {count, lowerBound};
@@ -79,8 +97,8 @@ HRESULT SafeArrayDestroy(SAFEARRAY* array) {
     if (array->cLocks > 0) {
         return DISP_E_ARRAYISLOCKED;
     }
-    std::free(array->pvData);
-    std::free(array);
+    giveBackArrayBlock({array->pvData, descriptorOf(array).capacity});
+    std::free(&descriptorOf(array));
     return S_OK;
 }
 
@@ -111,14 +129,22 @@ HRESULT SafeArrayRedim(SAFEARRAY* array, SAFEARRAYBOUND* bound) {
     }
     const ULONG before = array->rgsabound[0].cElements;
     const ULONG after = bound->cElements;
-    void* data = std::realloc(array->pvData, after == 0 ? 1 : after);
-    if (data == nullptr) {
-        return E_OUTOFMEMORY;
+    ArrayDescriptor& descriptor = descriptorOf(array);
+    if (after > descriptor.capacity) {
+        const ArrayBlock grown = takeArrayBlock(after);
+        if (grown.data == nullptr) {
+            return E_OUTOFMEMORY;
+        }
+        std::memcpy(grown.data, array->pvData, before);
+        giveBackArrayBlock({array->pvData, descriptor.capacity});
+        array->pvData = grown.data;
+        descriptor.capacity = grown.capacity;
+    } else {
+        markArrayEnd({array->pvData, descriptor.capacity}, after);
+        if (after > before) {
+            std::memset(static_cast<char*>(array->pvData) + before, 0, after - before);
+        }
     }
-    if (after > before) {
-        std::memset(static_cast<char*>(data) + before, 0, after - before);
-    }
-    array->pvData = data;
     array->rgsabound[0].cElements = after;
     return S_OK;
 }

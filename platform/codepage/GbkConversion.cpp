@@ -5,6 +5,27 @@
 #include <cstdint>
 #include <cstring>
 
+namespace {
+
+// Converts the run of pairs that GBK accepts at `in`, which Chinese text is made of, up to the
+// first byte that begins none, and returns the bytes it took. A loop of its own with a branch
+// for the step, so that where the next pair starts does not wait for the table.
+std::size_t convertPairs(const GbkTables& tables, const unsigned char* in, std::size_t size,
+                         char16_t*& out) {
+    std::size_t i = 0;
+    while (i + 1 < size && isGbkLeadByte(in[i])) {
+        const char16_t unit = tables.pairUnits[in[i] - 0x81][in[i + 1]];
+        if (unit == 0) {
+            break;
+        }
+        *out++ = unit;
+        i += 2;
+    }
+    return i;
+}
+
+} // namespace
+
 std::size_t gbkToUtf16Units(std::string_view bytes, char16_t* out) {
     const GbkTables& tables = gbkTables();
     if (!tables.complete) {
@@ -27,12 +48,15 @@ std::size_t gbkToUtf16Units(std::string_view bytes, char16_t* out) {
                 ++i;
             }
         } else if (isGbkLeadByte(byte) && i + 1 < size) {
-            const unsigned char next = in[i + 1];
-            const char16_t unit = tables.pairUnits[byte - 0x81][next];
+            const std::size_t taken = convertPairs(tables, in + i, size - i, out);
+            if (taken > 0) {
+                i += taken;
+                continue;
+            }
             // A refused pair is one '?'; its second byte goes with it only when it could be a
             // trail byte, so that ASCII after a stray lead survives.
-            *out++ = unit != 0 ? unit : u'?';
-            i += unit != 0 || isGbkTrailByte(next) ? 2 : 1;
+            *out++ = u'?';
+            i += isGbkTrailByte(in[i + 1]) ? 2 : 1;
         } else {
             *out++ = tables.loneHighByteUnits[byte - 0x80];
             ++i;
@@ -134,12 +158,21 @@ std::size_t utf8ToGbkBytes(std::string_view bytes, char* out) {
             }
             continue;
         }
-        // Chinese text is whole three-byte forms; everything else goes the general way.
+        // Chinese text is whole three-byte forms of two-byte GBK characters; everything else
+        // goes the general way. Branches, not computed steps, so that where the next
+        // character goes need not wait for the table.
         char32_t codePoint = 0;
         if (lead >= 0xE1 && lead <= 0xEF && lead != 0xED && size - i >= 3 &&
             isContinuation(in[i + 1]) && isContinuation(in[i + 2])) {
             codePoint = (lead & 0x0F) << 12 | (in[i + 1] & 0x3F) << 6 | (in[i + 2] & 0x3F);
             i += 3;
+            const std::uint16_t code = tables.codes[codePoint];
+            if (code > 0xFF) [[likely]] {
+                out[0] = static_cast<char>(code >> 8);
+                out[1] = static_cast<char>(code & 0xFF);
+                out += 2;
+                continue;
+            }
         } else {
             i += decodeUtf8Sequence(in + i, size - i, codePoint);
         }

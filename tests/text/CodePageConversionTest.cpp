@@ -27,8 +27,9 @@ Text oneShotGbk(const Bytes& utf16) {
 
 // gbkToUtf16 the other way: into a buffer of the size it asks for.
 Bytes gbkToUtf16ThroughBuffer(const Text& text) {
-    std::u16string buffer(gbkToUtf16Bound(text) / 2, u'\0');
-    const std::size_t written = gbkToUtf16Into(text, reinterpret_cast<char*>(buffer.data()));
+    const std::size_t room = gbkToUtf16Bound(text);
+    std::u16string buffer(room / 2, u'\0');
+    const std::size_t written = gbkToUtf16Into(text, room, reinterpret_cast<char*>(buffer.data()));
     return Bytes(reinterpret_cast<const char*>(buffer.data()), written);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -165,6 +166,31 @@ TEST(AutomationArrays, ShrinkAndGrowKeepingTheirElements) {
     ASSERT_EQ(SafeArrayRedim(array, &longer), S_OK);
     EXPECT_EQ(std::string(static_cast<const char*>(array->pvData), 5), std::string("ab\0\0\0", 5));
     EXPECT_EQ(SafeArrayDestroy(array), S_OK);
+}
+
+// Arrays of a page's size reuse the memory of those freed before them: whatever was written
+// there must not show through in a new array, nor in elements that an array grows by.
+TEST(AutomationArrays, StartZeroedInMemoryUsedBefore) {
+    for (const ULONG size : {ULONG(16), ULONG(3) << 20}) {
+        SCOPED_TRACE(size);
+        for (int round = 0; round < 3; ++round) {
+            SAFEARRAY* array = SafeArrayCreateVector(VT_UI1, 0, size);
+            ASSERT_NE(array, nullptr);
+            const auto* bytes = static_cast<const unsigned char*>(array->pvData);
+            EXPECT_EQ(std::count(bytes, bytes + size, 0), std::ptrdiff_t(size));
+            std::memset(array->pvData, 0xFF, size);
+            SAFEARRAYBOUND shorter{size / 2, 0};
+            ASSERT_EQ(SafeArrayRedim(array, &shorter), S_OK);
+            SAFEARRAYBOUND again{size, 0};
+            ASSERT_EQ(SafeArrayRedim(array, &again), S_OK);
+            bytes = static_cast<const unsigned char*>(array->pvData);
+            EXPECT_EQ(std::count(bytes, bytes + size / 2, 0xFF), std::ptrdiff_t(size / 2));
+            EXPECT_EQ(std::count(bytes + size / 2, bytes + size, 0),
+                      std::ptrdiff_t(size - size / 2));
+            std::memset(array->pvData, 0xFF, size);
+            EXPECT_EQ(SafeArrayDestroy(array), S_OK);
+        }
+    }
 }
 
 } // namespace
