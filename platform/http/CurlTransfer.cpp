@@ -15,9 +15,11 @@ namespace {
 
 constexpr std::size_t receiveBufferSize = 64 * 1024;
 
+// The coarse clock: the deadline is checked on every read of a caller's small buffer, and
+// ticks of a few milliseconds are plenty for bounds of seconds at a fraction of the cost.
 long long monotonicMs() {
     timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
     return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 

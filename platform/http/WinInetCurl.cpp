@@ -62,6 +62,9 @@ DWORD errorOf(TransferFailure failure) {
 
 std::mutex registryLock;
 std::unordered_set<InternetHandle*> liveHandles;
+// Moves on with every handle closed, under the lock; a handle found while it held a value
+// is still live while it holds it.
+std::atomic<unsigned long> closings{0};
 
 // Registers a handle; a stale or foreign pointer is then refused instead of followed.
 HINTERNET adopt(std::unique_ptr<InternetHandle> handle) {
@@ -71,10 +74,18 @@ HINTERNET adopt(std::unique_ptr<InternetHandle> handle) {
 }
 
 InternetHandle* lookUp(HINTERNET handle, HandleKind kind) {
+    // A body is read in many small steps on one handle; each thread remembers the handle it
+    // found last, so that those steps take neither the lock nor the set.
+    thread_local InternetHandle* lastFound = nullptr;
+    thread_local unsigned long lastFoundAt = 0;
+    if (handle == lastFound && closings.load(std::memory_order_acquire) == lastFoundAt)
+        return handle->kind == kind ? handle : nullptr;
     std::lock_guard lock(registryLock);
-    if (liveHandles.count(handle) == 0 || handle->kind != kind)
+    if (liveHandles.count(handle) == 0)
         return nullptr;
-    return handle;
+    lastFound = handle;
+    lastFoundAt = closings.load(std::memory_order_relaxed);
+    return handle->kind == kind ? handle : nullptr;
 }
 
 std::unique_ptr<InternetHandle> childOf(const InternetHandle& parent, HandleKind kind) {
@@ -289,6 +300,7 @@ BOOL InternetCloseHandle(HINTERNET internet) {
         std::lock_guard lock(registryLock);
         if (liveHandles.erase(internet) == 0)
             return false;
+        closings.fetch_add(1, std::memory_order_release);
     }
     delete internet;
     return true;

@@ -310,3 +310,21 @@ TEST_F(WinInetResponse, OpenUrlSendsAGetWithItsOwnConnection) {
     InternetCloseHandle(file);
     InternetCloseHandle(internet);
 }
+
+// Reads remember the handle they found last; closing it must still refuse the next read.
+TEST_F(WinInetResponse, AReadAfterTheRequestClosedIsRefused) {
+    LoopbackServer server(replyWith(httpResponse("page")));
+    HINTERNET internet = InternetOpenA("Agent/2", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
+    HINTERNET file = InternetOpenUrlA(internet, server.url("/").c_str(), nullptr, 0, 0, 0);
+    ASSERT_NE(file, nullptr);
+    char buffer[2];
+    DWORD count = 0;
+    EXPECT_TRUE(InternetReadFile(file, buffer, sizeof buffer, &count));
+    EXPECT_EQ(std::string(buffer, count), "pa");
+    EXPECT_TRUE(InternetCloseHandle(file));
+    count = 7;
+    EXPECT_FALSE(InternetReadFile(file, buffer, sizeof buffer, &count));
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    InternetCloseHandle(internet);
+}
