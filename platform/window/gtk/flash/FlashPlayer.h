@@ -23,6 +23,11 @@ std::string flashRuffleFolder();
 // the first view loads anything.
 void flashPrepareEnvironment();
 
+// Keeps the processes small: no OpenGL probes in this process (the views draw without it) and
+// glibc's heap in the web processes returns large blocks when freed. A setting already in the
+// environment wins. Called by flashPrepareEnvironment.
+void flashPrepareMemoryEnvironment();
+
 // Serves Ruffle's files to the context's views, keeps its caches small and gives its views page
 // languages that Ruffle can parse. Call before the context's first view loads anything; calling
 // again does nothing.
