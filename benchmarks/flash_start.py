@@ -23,6 +23,7 @@ sys.path.insert(0, os.path.join(here, "..", "tests", "e2e"))
 sys.path.insert(0, here)
 
 import local_internet  # noqa: E402
+import session_pss  # noqa: E402
 import stress_swf  # noqa: E402
 import world  # noqa: E402
 from build_constants import ONLINE_PROBE, VERSION_MARKER  # noqa: E402
@@ -73,16 +74,17 @@ def load_average():
 
 
 def pss_mib(pid):
-    total = 0
-    for member in family(pid):
-        try:
-            with open(f"/proc/{member}/smaps_rollup") as rollup:
-                for line in rollup:
-                    if line.startswith("Pss:"):
-                        total += int(line.split()[1])
-        except OSError:
-            pass
-    return total / 1024
+    """The program's processes, weighed as on a quiet machine (see session_pss)."""
+    return session_pss.pss_mib(family(pid), family(os.getpid()))
+
+
+def print_breakdown(pid):
+    """Each process of the program and its heaviest mappings, in MiB."""
+    for member, by_name in session_pss.weigh(family(pid), family(os.getpid())).items():
+        if sum(by_name.values()) >= 1024:
+            heaviest = sorted(by_name.items(), key=lambda item: -item[1])[:6]
+            print(f"    {process_name(member)} {sum(by_name.values()) / 1024:.1f}: "
+                  + ", ".join(f"{name} {kib / 1024:.1f}" for name, kib in heaviest), flush=True)
 
 
 def stop(process):
@@ -172,8 +174,10 @@ def play_movies(args, desktop, watch, window, program_process, figures):
         if index == 0:
             time.sleep(2)  # settle, then weigh one movie playing
             figures.playing_pss = pss_mib(program_process.pid)
+            print_breakdown(program_process.pid)
     time.sleep(2)
     figures.after_pss = pss_mib(program_process.pid)
+    print_breakdown(program_process.pid)
 
     enter(desktop, window, STRESS_PAGE)
     x, y = stress_swf.INDICATOR_SAMPLE

@@ -22,4 +22,5 @@ constexpr EngineSetting engineSettings[] = {
 void flashPrepareEnvironment() {
     for (const EngineSetting& setting : engineSettings)
         g_setenv(setting.name, setting.value, FALSE);
+    flashPrepareMemoryEnvironment();
 }

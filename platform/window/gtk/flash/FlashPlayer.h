@@ -19,9 +19,15 @@ inline constexpr const char* flashPlayerAddress = "quorvel-ruffle://player/";
 std::string flashRuffleFolder();
 
 // Tunes the JavaScript engine of the web processes that WebKit starts from now on for
-// Ruffle's large WebAssembly module; a setting already in the environment wins. Call before
-// the first view loads anything.
+// Ruffle's large WebAssembly module, and keeps the processes small (see
+// flashPrepareMemoryEnvironment); a setting already in the environment wins. Call before
+// gtk_init.
 void flashPrepareEnvironment();
+
+// Keeps the processes small: no OpenGL probes in this process (the views draw without it) and
+// glibc's heap in the web processes returns large blocks when freed. A setting already in the
+// environment wins. Called by flashPrepareEnvironment.
+void flashPrepareMemoryEnvironment();
 
 // Serves Ruffle's files to the context's views, keeps its caches small and gives its views page
 // languages that Ruffle can parse. Call before the context's first view loads anything; calling
