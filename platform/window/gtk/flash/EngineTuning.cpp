@@ -2,6 +2,11 @@
 
 namespace {
 
+std::vector<std::string>& variablesSet() {
+    static std::vector<std::string> names;
+    return names;
+}
+
 // JavaScriptCore reads its options from each web process's environment. Ruffle's start-up
 // runs a great deal of WebAssembly once; optimising it with the top tier holds the one
 // compiler thread for seconds before the first frame. Only code that stays hot gets there.
@@ -19,8 +24,19 @@ constexpr EngineSetting engineSettings[] = {
 
 } // namespace
 
+void flashSetForWebKit(const char* name, const char* value) {
+    if (g_getenv(name))
+        return;
+    g_setenv(name, value, TRUE);
+    variablesSet().emplace_back(name);
+}
+
+const std::vector<std::string>& flashVariablesForWebKit() {
+    return variablesSet();
+}
+
 void flashPrepareEnvironment() {
     for (const EngineSetting& setting : engineSettings)
-        g_setenv(setting.name, setting.value, FALSE);
+        flashSetForWebKit(setting.name, setting.value);
     flashPrepareMemoryEnvironment();
 }

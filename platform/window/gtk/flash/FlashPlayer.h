@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <webkit2/webkit2.h>
 
@@ -23,6 +24,13 @@ std::string flashRuffleFolder();
 // flashPrepareMemoryEnvironment); a setting already in the environment wins. Call before
 // gtk_init.
 void flashPrepareEnvironment();
+
+// Sets `name` in this process's environment for the processes WebKit starts, unless it is
+// set already (the user's own setting wins), and remembers that it did.
+void flashSetForWebKit(const char* name, const char* value);
+// The variables flashSetForWebKit set: programs the user opens from here, such as the
+// browser, are started without them.
+const std::vector<std::string>& flashVariablesForWebKit();
 
 // Keeps the processes small: no OpenGL probes in this process (the views draw without it) and
 // glibc's heap in the web processes returns large blocks when freed. A setting already in the

@@ -14,6 +14,7 @@
 #include "platform/window/gtk/NetworkServicesGtk.h"
 #include "platform/window/gtk/RuntimeTestingGtk.h"
 #include "platform/window/gtk/Utf8CrossingGtk.h"
+#include "platform/window/gtk/flash/FlashPlayer.h"
 #include "tests/platform/codepage/CodePageCalls.h"
 #include "tests/platform/window/gtk/BoxDriver.h"
 #include "tests/platform/window/gtk/EventWait.h"
@@ -234,6 +235,22 @@ TEST_F(RuntimeServicesTest, OnlyWebAddressesReachTheBrowser) {
     std::sort(seen.begin(), seen.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(seen, expected);
+}
+
+TEST_F(RuntimeServicesTest, TheBrowserStartsWithoutWhatTunesOurWebKit) {
+    ASSERT_FALSE(flashVariablesForWebKit().empty());
+    std::string record = testDesktop().browserRecord();
+    std::size_t before = linesOf(record).size();
+    ASSERT_TRUE(runtime.openInBrowser("http://example.test/environment"));
+    ASSERT_TRUE(runEventsUntil([&] { return linesOf(record).size() > before; }, 10000));
+    std::vector<std::string> environment = linesOf(testDesktop().browserEnvironment());
+    EXPECT_FALSE(environment.empty());
+    for (const std::string& name : flashVariablesForWebKit()) {
+        EXPECT_NE(g_getenv(name.c_str()), nullptr) << name;
+        for (const std::string& line : environment)
+            EXPECT_NE(line.rfind(name + "=", 0), 0u) << line;
+    }
+    std::ofstream(record, std::ios::trunc); // later tests count from none
 }
 
 TEST_F(RuntimeServicesTest, HttpReadFileGivesTheBodyOrNothing) {

@@ -122,7 +122,8 @@ void XDesktop::makeHome() {
     setenv("XDG_RUNTIME_DIR", (home + "/runtime").c_str(), 1);
 
     std::string recorder = home + "/recording-browser";
-    writeFile(recorder, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + browserRecord() + "'\n");
+    writeFile(recorder, "#!/bin/sh\nenv > '" + browserEnvironment() +
+                            "'\nprintf '%s\\n' \"$1\" >> '" + browserRecord() + "'\n");
     std::filesystem::permissions(recorder, std::filesystem::perms::owner_all);
     // Everything a careless opener could hand on goes to the recorder, so that a refused
     // address would show if it got through.

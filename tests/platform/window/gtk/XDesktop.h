@@ -20,6 +20,8 @@ class XDesktop {
     bool ready() const { return windowManager > 0; }
     // The file the recording browser appends each address to, one a line.
     std::string browserRecord() const { return home + "/browser-addresses"; }
+    // The environment the browser last started with, one variable a line.
+    std::string browserEnvironment() const { return home + "/browser-environment"; }
     std::string homeFolder() const { return home; }
 
   private:
