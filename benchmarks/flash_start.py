@@ -6,7 +6,7 @@ end-to-end tests, and weighs its processes.
 Launches alternate between mpv and the program as shipped, once with every answer of the
 local internet at once and once with each answer 0.2 s late, as from a far server; with
 --unconfined also the program with WebKit's sandbox switched off. Each figure is a median, one
-for each way. Needs root for the network and mount namespaces; benchmarks/flash-start.sh
+for each way, of the launches after the account's first (fresh caches), which is shown apart. Needs root for the network and mount namespaces; benchmarks/flash-start.sh
 builds and starts it."""
 
 import argparse
@@ -214,7 +214,9 @@ def main():
     load_before = load_average()
     try:
         # Launches alternate: mpv, then the program each way.
-        for launch in range(args.launches):
+        # Launch 0 is the account's first: GStreamer and Mesa fill the new home's caches then,
+        # once. It is reported on its own; the medians are of the launches after it.
+        for launch in range(args.launches + 1):
             started = time.monotonic()
             mpv = subprocess.Popen(["mpv", "--idle", "--force-window", "--ontop",
                                     "--no-terminal"], env=env, stdout=subprocess.DEVNULL,
@@ -242,11 +244,11 @@ def main():
                 figures.first_frames.append(shown - started if shown else None)
                 figures.confined = any(process_name(pid) == "bwrap"
                                        for pid in family(program_process.pid))
-                print(f"launch {launch + 1}, {name}: window {seconds(figures.windows[-1])} "
+                print(f"launch {launch}, {name}: window {seconds(figures.windows[-1])} "
                       f"(mpv {seconds(mpv_windows[-1])}), first frame "
                       f"{seconds(figures.first_frames[-1])}", flush=True)
                 # The last launch goes on to play movies.
-                if launch + 1 == args.launches and window:
+                if launch == args.launches and window:
                     play_movies(args, desktop, watch, window, program_process, figures)
                 stop(program_process)
                 program_process = None
@@ -257,20 +259,22 @@ def main():
         desktop.stop()
         server.stop()
 
-    mpv_window = median(mpv_windows)
+    mpv_window = median(mpv_windows[1:])
     figures = list(results.values())
     near = results["no delay"]
-    print(f"\nQuorvel start, {args.launches} launches each way, {args.movies} movies after the "
+    print(f"\nQuorvel start, {args.launches} launches each way after the account's first, "
+          f"{args.movies} movies after the "
           f"tutorial ({os.cpu_count()} cores); the web process under bubblewrap: "
           + ", ".join(f"{name} {'yes' if f.confined else 'no'}" for name, f in results.items()))
     print(f"  the machine's load (1 minute) before {load_before}, after {load_average()}; "
           f"mpv maps its window in {seconds(mpv_window)}")
-    row("launch -> main window mapped", [median(f.windows) for f in figures], "s",
+    row("launch -> main window mapped", [median(f.windows[1:]) for f in figures], "s",
         [(f"<= 1.2 x mpv ({1.2 * mpv_window:.2f} s)", lambda v: v <= 1.2 * mpv_window),
          (f"<= 1.2 x (mpv + 0.4 s) ({1.2 * (mpv_window + 0.4):.2f} s)",
           lambda v: v <= 1.2 * (mpv_window + 0.4))])
-    row("launch -> tutorial's first frame", [median(f.first_frames) for f in figures], "s",
+    row("launch -> tutorial's first frame", [median(f.first_frames[1:]) for f in figures], "s",
         [("<= 1.0 s", lambda v: v <= 1.0), ("<= 1.4 s", lambda v: v <= 1.4)])
+    row("  the account's first launch", [figures[0].first_frames[0]], "s")
     row("Enter -> next movie's first frame", [median(f.next_movies) for f in figures], "s",
         [("<= 0.25 s", lambda v: v <= 0.25), ("<= 0.55 s", lambda v: v <= 0.55)])
     row("  the first movie after the tutorial",
