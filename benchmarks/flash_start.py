@@ -261,7 +261,6 @@ def main():
 
     mpv_window = median(mpv_windows[1:])
     figures = list(results.values())
-    near = results["no delay"]
     print(f"\nQuorvel start, {args.launches} launches each way after the account's first, "
           f"{args.movies} movies after the "
           f"tutorial ({os.cpu_count()} cores); the web process under bubblewrap: "

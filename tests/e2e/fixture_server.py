@@ -7,6 +7,8 @@ import json
 import threading
 import time
 
+from desktop import wait_for
+
 TUTORIAL_PATH = "/player.php/sid/XNzk3NjU5MDc2/v.swf"
 
 # Player addresses need something a browser can show: a page naming the player asked for.
@@ -101,6 +103,8 @@ class FixtureServer:
         self.httpd.server_close()
 
     def handle(self, request):
+        # A far server's answer is due a while after the request arrives.
+        due = time.monotonic() + self.answer_delay
         host = (request.headers.get("Host") or "").split(":")[0].lower()
         entry = {"host": host, "path": request.path, "method": request.command,
                  "headers": [f"{k}: {v}" for k, v in request.headers.items()]}
@@ -110,7 +114,8 @@ class FixtureServer:
                 with open(self.log_path, "a", encoding="utf-8") as log:
                     log.write(json.dumps(entry, ensure_ascii=False) + "\n")
         if self.answer_delay:
-            time.sleep(self.answer_delay)
+            wait_for("the answer's time", lambda: time.monotonic() >= due,
+                     timeout=self.answer_delay + 5, interval=0.002)
         site = self.sites.get(host)
         found = site.answer(host, request.path) if site else None
         if isinstance(found, EndlessBody):

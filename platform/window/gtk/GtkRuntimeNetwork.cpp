@@ -9,14 +9,22 @@
 #include "platform/window/gtk/NetworkServicesGtk.h"
 
 // What the window asks of the network: whether it is online, pages, the default browser, and
-// the named character sets the pages come in. Until the window shows, nothing can reach a
-// handler, so the start-up checks' requests let the loop turn: the player prepares meanwhile.
+// the named character sets the pages come in.
+
+namespace {
+
+// Until the window shows, nothing can reach a handler, so the start-up checks' requests let
+// the loop turn: the player prepares meanwhile.
+template <typename Work> auto request(bool windowShown, Work work) {
+    return windowShown ? work() : whileLoopTurns(work);
+}
+
+} // namespace
 
 bool GtkWindowRuntime::isOnline() {
     if (!g_network_monitor_get_network_available(g_network_monitor_get_default()))
         return false;
-    return loaded ? addressOpens(onlineProbeAddress)
-                  : whileLoopTurns([] { return addressOpens(onlineProbeAddress); });
+    return request(loaded, [] { return addressOpens(onlineProbeAddress); });
 }
 
 bool GtkWindowRuntime::openInBrowser(const Text& address) {
@@ -24,8 +32,7 @@ bool GtkWindowRuntime::openInBrowser(const Text& address) {
 }
 
 Bytes GtkWindowRuntime::httpReadFile(const Text& address) {
-    return loaded ? readWholeFile(address)
-                  : whileLoopTurns([address] { return readWholeFile(address); });
+    return request(loaded, [&address] { return readWholeFile(address); });
 }
 
 Bytes GtkWindowRuntime::convertEncoding(const Bytes& bytes, const Text& from, const Text& to) {
